@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto {
+
+// An INI file held in memory. Reads tolerate any content (CR LF or LF lines,
+// names in any letter case, blanks around names and values); writes change
+// the text in memory and save() puts the whole file in place at once.
+class IniFile {
+public:
+    // A missing file reads as empty; nothing is created until save().
+    explicit IniFile(std::string path);
+
+    // The value of the first matching key; the default when the key, its
+    // section or the file is missing.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // A value starting "0x" has that prefix read as "$"; the default when the
+    // text does not convert.
+    std::int32_t readInteger(std::string_view section, std::string_view key,
+                             std::int32_t defaultValue) const;
+
+    // Replaces a present key where it stands, appends a missing key at the end
+    // of its section and a missing section at the end of the file.
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
+
+    // Writes the file to a temporary file beside it and renames it into
+    // place, so a failure leaves the previous file as it was. Throws Error
+    // "Unable to write to <full name>".
+    void save() const;
+
+private:
+    struct Found {
+        std::size_t sectionLine;  // lines_.size() when the section is missing
+        std::size_t keyLine;      // lines_.size() when the key is missing
+    };
+    Found find(std::string_view section, std::string_view key) const;
+    std::size_t endOfSection(std::size_t headerLine) const;
+    [[noreturn]] void failWrite() const;
+
+    std::string path_;
+    std::vector<std::string> lines_;
+    std::string newline_ = "\n";
+    bool unreadable_ = false;
+};
+
+}  // namespace velto

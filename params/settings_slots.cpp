@@ -1,0 +1,92 @@
+#include "params/settings_slots.h"
+
+#include "params/ini_file.h"
+#include "params/str_to_int.h"
+
+#include <filesystem>
+
+namespace velto {
+namespace {
+
+struct LabelKey {
+    ValueLabel ParameterSet::*label;
+    const char* section;
+    const char* suffix;
+    const char* defaultText;
+};
+
+// The label-held keys, in save order.
+constexpr LabelKey labelKeys[] = {
+    {&ParameterSet::labelFadeMin, "fade", "min", "40"},
+    {&ParameterSet::labelFadeRange, "fade", "range", "99"},
+    {&ParameterSet::labelMaxRed, "colors", "maxred", "200"},
+    {&ParameterSet::labelMaxGreen, "colors", "maxgreen", "200"},
+    {&ParameterSet::labelMaxBlue, "colors", "maxblue", "200"},
+    {&ParameterSet::labelSpazMin, "spaz", "min", "100"},
+    {&ParameterSet::labelSpazRange, "spaz", "range", "300"},
+    {&ParameterSet::labelWidth, "width", "width", "500"},
+    {&ParameterSet::labelXM1, "multi", "xm1", "1"},
+    {&ParameterSet::labelXM2, "multi", "xm2", "1"},
+    {&ParameterSet::labelYM1, "multi", "ym1", "1"},
+    {&ParameterSet::labelYM2, "multi", "ym2", "1"},
+    {&ParameterSet::labelXRand, "xyrand", "xrand", "1"},
+    {&ParameterSet::labelYRand, "xyrand", "yrand", "1"},
+};
+
+}  // namespace
+
+std::string settingsPathFor(const std::string& executablePath)
+{
+    return std::filesystem::path(executablePath).replace_extension(".ini").string();
+}
+
+std::string slotName(int styleIndex)
+{
+    return "style" + std::to_string(styleIndex);
+}
+
+SettingsSlots::SettingsSlots(ParameterSet& params, std::string settingsPath)
+    : params_(params), settingsPath_(std::move(settingsPath))
+{
+}
+
+void SettingsSlots::ReadIniFile(const std::string& slot)
+{
+    ParameterSet& p = params_;
+    {
+        const IniFile ini(settingsPath_);
+        for (const LabelKey& key : labelKeys)
+            (p.*key.label).text = ini.readString(key.section, slot + key.suffix, key.defaultText);
+        p.tbStrength.setPosition(ini.readInteger("strength", slot + "strength", 100));
+        p.labelXOffset.text = ini.readString("offset", slot + "xoffset", "0");
+        p.labelYOffset.text = ini.readString("offset", slot + "yoffset", p.labelXOffset.text);
+        // Setting the ranges may pull a slider still standing at the previous
+        // slot's offset and rewrite its label, so the stored values are kept
+        // here and set below.
+        const std::int32_t xOffset = strToInt(p.labelXOffset.text);
+        p.setOffsetLimits(p.tbXOffset, xOffset);
+        const std::int32_t yOffset = strToInt(p.labelYOffset.text);
+        p.setOffsetLimits(p.tbYOffset, yOffset);
+        p.labelRotate.text = ini.readString("rotate", slot + "rotate", "0");
+        p.tbXOffset.setPosition(xOffset);
+        p.tbYOffset.setPosition(yOffset);
+        p.tbRange.setPosition(ini.readInteger("range", slot + "range", 700));
+    }
+    p.SetTrackBars();
+}
+
+void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fileName)
+{
+    const ParameterSet& p = params_;
+    IniFile ini(fileName.empty() ? settingsPath_ : fileName + ".ini");
+    for (const LabelKey& key : labelKeys)
+        ini.writeString(key.section, slot + key.suffix, (p.*key.label).text);
+    ini.writeInteger("strength", slot + "strength", p.tbStrength.position());
+    ini.writeInteger("offset", slot + "xoffset", p.tbXOffset.position());
+    ini.writeInteger("offset", slot + "yoffset", p.tbYOffset.position());
+    ini.writeInteger("range", slot + "range", p.tbRange.position());
+    ini.writeInteger("rotate", slot + "rotate", p.tbRotate.position());
+    ini.save();
+}
+
+}  // namespace velto

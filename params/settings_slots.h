@@ -1,0 +1,34 @@
+#pragma once
+
+#include "params/parameter_set.h"
+
+#include <string>
+
+namespace velto {
+
+// The settings file beside the executable: its path with the extension
+// replaced by ".ini" (appended when the file name has no extension).
+std::string settingsPathFor(const std::string& executablePath);
+
+// The name of a style slot for a style list index.
+std::string slotName(int styleIndex);
+
+// Loads and saves the parameter set as style slots of the settings file.
+class SettingsSlots {
+public:
+    SettingsSlots(ParameterSet& params, std::string settingsPath);
+
+    const std::string& settingsPath() const { return settingsPath_; }
+
+    // Loads a slot of the settings file; ends with the push of every label.
+    void ReadIniFile(const std::string& slot);
+    // Saves the set as one slot: into the settings file when fileName is
+    // empty, else into fileName + ".ini". The file is rewritten whole or not at all.
+    void WriteIniFile(const std::string& slot, const std::string& fileName);
+
+private:
+    ParameterSet& params_;
+    std::string settingsPath_;
+};
+
+}  // namespace velto

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velto {
+
+// The one error type of the program: its text is what the user reads in the
+// message box, so it is always a finished, user-facing sentence.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace velto

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace velto {
+
+// The 700 x 700 picture, 3 bytes a pixel in the order blue, green, red, rows
+// stored from the top.
+class Canvas {
+public:
+    static constexpr int size = 700;
+    static constexpr int rowBytes = 3 * size;
+
+    // Creates the pixels and fills scanRows; called once at start-up.
+    void CanvasSpaz();
+    bool exists() const { return !bytes_.empty(); }
+
+    // scanRows[k] is row 699 - k, so k counts rows up from the bottom edge.
+    std::array<std::uint8_t*, size> scanRows{};
+
+    const std::uint8_t* rowFromTop(int row) const { return bytes_.data() + row * rowBytes; }
+    const std::uint8_t* data() const { return bytes_.data(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// The accumulated channel values behind the canvas, [channel][column][row from
+// the bottom], channel 0 red, 1 green, 2 blue. Only indices 0..699 are used.
+class ColorPlanes {
+public:
+    static constexpr int extent = 701;
+
+    ColorPlanes() : values_(3 * extent * extent, 0) {}
+
+    std::int32_t& at(int channel, int i, int j) { return values_[index(channel, i, j)]; }
+    std::int32_t at(int channel, int i, int j) const { return values_[index(channel, i, j)]; }
+
+private:
+    static std::size_t index(int channel, int i, int j)
+    {
+        return (static_cast<std::size_t>(channel) * extent + static_cast<std::size_t>(i)) * extent +
+               static_cast<std::size_t>(j);
+    }
+    std::vector<std::int32_t> values_;
+};
+
+}  // namespace velto

@@ -1,0 +1,32 @@
+#include "render/color_accumulation.h"
+
+#include <cmath>
+
+namespace velto {
+namespace {
+
+std::int32_t wrappingSubtract(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+std::int32_t wrappingAdd(std::int32_t a, std::int64_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+std::int32_t getNewColorValueAt(const ColorPlanes& planes, int x, int y, std::int32_t maximum,
+                                int channel, std::int32_t fade, std::int32_t distance,
+                                std::int32_t strength, std::int32_t scale)
+{
+    const std::int32_t current = planes.at(channel, x, y);
+    const long double step = static_cast<long double>(wrappingSubtract(maximum, current)) / fade *
+                             wrappingSubtract(fade, distance) *
+                             (static_cast<long double>(strength) / scale);
+    const std::int32_t value = wrappingAdd(current, llrintl(step));
+    return value > 255 ? 255 : value;
+}
+
+}  // namespace velto

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "params/parameter_set.h"
+#include "params/settings_slots.h"
+#include "render/canvas.h"
+#include "render/pixel_loop.h"
+#include "render/random_generator.h"
+#include "render/window_host.h"
+
+#include <string>
+
+namespace velto {
+
+// The one drawing operation: Draw, Random, Clear, a click on the picture and
+// the opening picture all run a pass of it.
+class DrawCommand {
+public:
+    DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost& host);
+
+    RandomGenerator generator;
+    Canvas canvas;
+    ColorPlanes colorPlanes;
+    bool canvasDrawn = false;
+
+    void CanvasSpaz() { canvas.CanvasSpaz(); }
+
+    // One pass. "btnRandom" randomises the parameters first, "btnClear"
+    // paints the canvas colour; any other sender draws as they stand.
+    void btnDrawClick(const std::string& senderName, int styleIndex);
+
+    bool busy() const { return busy_; }
+    void setPassOptions(PassOptions options) { options_ = options; }
+
+private:
+    void setRandomParameters();
+    void drawPixels(PassValues values);
+
+    ParameterSet& params_;
+    SettingsSlots& slots_;
+    WindowHost& host_;
+    PixelLoop pixelLoop_;
+    PassOptions options_;
+    bool busy_ = false;
+};
+
+}  // namespace velto

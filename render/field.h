@@ -1,0 +1,133 @@
+#pragma once
+
+#include "render/floating_point.h"
+#include "render/pass_values.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace velto {
+
+// Arithmetic steps that may raise a floating-point error pass through a check
+// policy: Unchecked for the fast loop, Checked to find the exact failing step.
+struct Unchecked {
+    static long double step(long double v) { return v; }
+    static double store(long double v) { return static_cast<double>(v); }
+    static std::int64_t round(long double v) { return llrintl(v); }
+};
+
+struct Checked {
+    static long double step(long double v)
+    {
+        const volatile long double forced = v;  // completes the operation before the test
+        floating_point::throwIfError();
+        return forced;
+    }
+    static double store(long double v)
+    {
+        const volatile double forced = static_cast<double>(v);
+        floating_point::throwIfError();
+        return forced;
+    }
+    static std::int64_t round(long double v)
+    {
+        const volatile std::int64_t forced = llrintl(v);
+        floating_point::throwIfError();
+        return forced;
+    }
+};
+
+// The ring field of one pass: where each pixel lies once the plane is moved,
+// rotated, zoomed and warped.
+class Field {
+public:
+    explicit Field(const PassValues& values);
+
+    const PassValues& values() const { return v_; }
+
+    template <class C>
+    double getXrotated(double dx, double dy) const
+    {
+        return C::store(cosA_ * dx - sinA_ * dy);
+    }
+    template <class C>
+    double getYrotated(double dx, double dy) const
+    {
+        return C::store(cosA_ * dy + sinA_ * dx);
+    }
+
+    // Round(|d - W|) for pixel (i, j); bx and by are the warp bases in force.
+    template <class Trig, class C>
+    std::int64_t ringDistance(int i, int j, std::int32_t bx, std::int32_t by) const;
+
+private:
+    template <class Trig, class C>
+    void warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
+                     double& q) const;
+
+    PassValues v_;
+    long double cosA_;
+    long double sinA_;
+    long double zoomScale_;  // Z / 700
+};
+
+template <class Trig, class C>
+std::int64_t Field::ringDistance(int i, int j, std::int32_t bx, std::int32_t by) const
+{
+    const double dx = static_cast<double>(std::int64_t{i} - v_.Cx);
+    const double dy = static_cast<double>(std::int64_t{j} - v_.Cy);
+    const double xr = getXrotated<C>(dx, dy);
+    const double yr = getYrotated<C>(dx, dy);
+    const double x = C::store(zoomScale_ * xr + v_.Ox);
+    const double y = C::store(zoomScale_ * yr + v_.Oy);
+    double p = 0;
+    double q = 0;
+    warpOffsets<Trig, C>(x, y, bx, by, p, q);
+    const long double a = static_cast<long double>(v_.XM1) * x - static_cast<long double>(v_.XM2) * p;
+    const long double b = static_cast<long double>(v_.YM1) * y - static_cast<long double>(v_.YM2) * q;
+    const double d = C::store(sqrtl(a * a + b * b));
+    return C::round(fabsl(d - static_cast<long double>(v_.W)));
+}
+
+template <class Trig, class C>
+void Field::warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
+                        double& q) const
+{
+    const long double X = x, Y = y, G = v_.G, Bx = bx, By = by;
+    long double s1, c1, s2, c2;
+    switch (v_.style) {
+    case 1:
+        Trig::sinCos(C::step((X + X) / G), s1, c1);
+        Trig::sinCos(C::step((Y + Y) / G), s2, c2);
+        p = C::store(Bx + s1 * (s2 * Bx));
+        q = C::store(By - c1 * (c2 * By));
+        return;
+    case 2: {
+        const long double cx = Trig::cos(C::step(C::step(X / 2) / Bx));
+        const long double sx = Trig::sin(C::step(C::step(X * X / G) / Bx));
+        const long double sy = Trig::sin(C::step(C::step(Y / 2) / By));
+        const long double syy = Trig::sin(C::step(C::step(Y * Y / G) / By));
+        p = static_cast<double>(std::int64_t{bx} - C::round(cx * (sx * G)));
+        q = static_cast<double>(std::int64_t{by} - C::round(sy * (syy * G)));
+        return;
+    }
+    case 3: {
+        const long double cSum = Trig::cos(C::step((X + Y) / G));
+        Trig::sinCos(C::step(X * Y / G), s1, c1);
+        const long double cDiff = Trig::cos(C::step((Y - X) / G));
+        p = C::store(Bx + cSum * (s1 * Bx));
+        q = C::store(By + cDiff * (c1 * By));
+        return;
+    }
+    case 4:
+        s1 = Trig::sin(C::step(X / Bx));
+        Trig::sinCos(C::step(Y / By), s2, c2);
+        p = C::store(s1 * (s1 * Bx));
+        q = C::store(s2 * (c2 * Bx));
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace velto
