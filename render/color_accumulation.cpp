@@ -1,6 +1,6 @@
 #include "render/color_accumulation.h"
 
-#include <cmath>
+#include "render/round_half_even.h"
 
 namespace velto {
 namespace {
@@ -25,7 +25,7 @@ std::int32_t getNewColorValueAt(const ColorPlanes& planes, int x, int y, std::in
     const long double step = static_cast<long double>(wrappingSubtract(maximum, current)) / fade *
                              wrappingSubtract(fade, distance) *
                              (static_cast<long double>(strength) / scale);
-    const std::int32_t value = wrappingAdd(current, llrintl(step));
+    const std::int32_t value = wrappingAdd(current, roundHalfEven(step));
     return value > 255 ? 255 : value;
 }
 

@@ -10,6 +10,11 @@ Field::Field(const PassValues& values) : v_(values)
     cosA_ = cosl(angle);
     sinA_ = sinl(angle);
     zoomScale_ = static_cast<long double>(v_.Z) / 700;
+    xm1_ = v_.XM1;
+    xm2_ = v_.XM2;
+    ym1_ = v_.YM1;
+    ym2_ = v_.YM2;
+    width_ = v_.W;
 }
 
 }  // namespace velto

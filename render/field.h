@@ -2,6 +2,7 @@
 
 #include "render/floating_point.h"
 #include "render/pass_values.h"
+#include "render/round_half_even.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace velto {
 struct Unchecked {
     static long double step(long double v) { return v; }
     static double store(long double v) { return static_cast<double>(v); }
-    static std::int64_t round(long double v) { return llrintl(v); }
+    static std::int64_t round(long double v) { return roundHalfEven(v); }
 };
 
 struct Checked {
@@ -31,7 +32,7 @@ struct Checked {
     }
     static std::int64_t round(long double v)
     {
-        const volatile std::int64_t forced = llrintl(v);
+        const volatile std::int64_t forced = roundHalfEven(v);
         floating_point::throwIfError();
         return forced;
     }
@@ -56,12 +57,16 @@ public:
         return C::store(cosA_ * dy + sinA_ * dx);
     }
 
+    // The warp of style indices other than 1 to 4 is style 0's.
+    static int warpStyle(int styleIndex) { return styleIndex >= 1 && styleIndex <= 4 ? styleIndex : 0; }
+
     // Round(|d - W|) for pixel (i, j); bx and by are the warp bases in force.
-    template <class Trig, class C>
+    // Style is warpStyle(values().style), fixed at compile time for speed.
+    template <int Style, class Trig, class C>
     std::int64_t ringDistance(int i, int j, std::int32_t bx, std::int32_t by) const;
 
 private:
-    template <class Trig, class C>
+    template <int Style, class Trig, class C>
     void warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
                      double& q) const;
 
@@ -69,9 +74,10 @@ private:
     long double cosA_;
     long double sinA_;
     long double zoomScale_;  // Z / 700
+    long double xm1_, xm2_, ym1_, ym2_, width_;
 };
 
-template <class Trig, class C>
+template <int Style, class Trig, class C>
 std::int64_t Field::ringDistance(int i, int j, std::int32_t bx, std::int32_t by) const
 {
     const double dx = static_cast<double>(std::int64_t{i} - v_.Cx);
@@ -82,51 +88,43 @@ std::int64_t Field::ringDistance(int i, int j, std::int32_t bx, std::int32_t by)
     const double y = C::store(zoomScale_ * yr + v_.Oy);
     double p = 0;
     double q = 0;
-    warpOffsets<Trig, C>(x, y, bx, by, p, q);
-    const long double a = static_cast<long double>(v_.XM1) * x - static_cast<long double>(v_.XM2) * p;
-    const long double b = static_cast<long double>(v_.YM1) * y - static_cast<long double>(v_.YM2) * q;
+    warpOffsets<Style, Trig, C>(x, y, bx, by, p, q);
+    const long double a = xm1_ * x - xm2_ * p;
+    const long double b = ym1_ * y - ym2_ * q;
     const double d = C::store(sqrtl(a * a + b * b));
-    return C::round(fabsl(d - static_cast<long double>(v_.W)));
+    return C::round(fabsl(d - width_));
 }
 
-template <class Trig, class C>
+template <int Style, class Trig, class C>
 void Field::warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
                         double& q) const
 {
+    if constexpr (Style == 0) return;
     const long double X = x, Y = y, G = v_.G, Bx = bx, By = by;
     long double s1, c1, s2, c2;
-    switch (v_.style) {
-    case 1:
+    if constexpr (Style == 1) {
         Trig::sinCos(C::step((X + X) / G), s1, c1);
         Trig::sinCos(C::step((Y + Y) / G), s2, c2);
         p = C::store(Bx + s1 * (s2 * Bx));
         q = C::store(By - c1 * (c2 * By));
-        return;
-    case 2: {
+    } else if constexpr (Style == 2) {
         const long double cx = Trig::cos(C::step(C::step(X / 2) / Bx));
         const long double sx = Trig::sin(C::step(C::step(X * X / G) / Bx));
         const long double sy = Trig::sin(C::step(C::step(Y / 2) / By));
         const long double syy = Trig::sin(C::step(C::step(Y * Y / G) / By));
         p = static_cast<double>(std::int64_t{bx} - C::round(cx * (sx * G)));
         q = static_cast<double>(std::int64_t{by} - C::round(sy * (syy * G)));
-        return;
-    }
-    case 3: {
+    } else if constexpr (Style == 3) {
         const long double cSum = Trig::cos(C::step((X + Y) / G));
         Trig::sinCos(C::step(X * Y / G), s1, c1);
         const long double cDiff = Trig::cos(C::step((Y - X) / G));
         p = C::store(Bx + cSum * (s1 * Bx));
         q = C::store(By + cDiff * (c1 * By));
-        return;
-    }
-    case 4:
+    } else if constexpr (Style == 4) {
         s1 = Trig::sin(C::step(X / Bx));
         Trig::sinCos(C::step(Y / By), s2, c2);
         p = C::store(s1 * (s1 * Bx));
         q = C::store(s2 * (c2 * Bx));
-        return;
-    default:
-        return;
     }
 }
 

@@ -38,7 +38,8 @@ public:
         CursorPoint point;
         if (ownerThread) {
             point = host_.cursorOverPicture();
-            publish(point);
+            // Stores only on a change, so the helper's reads stay cheap.
+            if (point.x != owned_.x || point.y != owned_.y) publish(point);
         } else {
             const std::uint64_t packed = latest_.load(std::memory_order_relaxed);
             point = {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed)};
@@ -50,6 +51,7 @@ public:
 private:
     void publish(CursorPoint point)
     {
+        owned_ = point;
         latest_.store((std::uint64_t{static_cast<std::uint32_t>(point.x)} << 32) |
                           static_cast<std::uint32_t>(point.y),
                       std::memory_order_relaxed);
@@ -57,7 +59,8 @@ private:
 
     const PassValues& values_;
     WindowHost& host_;
-    std::atomic<std::uint64_t> latest_{0};
+    CursorPoint owned_;
+    alignas(64) std::atomic<std::uint64_t> latest_{0};
 };
 
 struct Failure {
@@ -72,7 +75,7 @@ std::int32_t bandDistance(std::int64_t distance, std::int32_t fade)
 }
 
 // Evaluates one column again step by step to find where it failed and why.
-template <class Trig>
+template <int Style, class Trig>
 std::optional<Failure> locateFailure(const Field& field, int i, WarpBases& bases, bool owner)
 {
     for (int j = 0; j < side; ++j) {
@@ -80,7 +83,7 @@ std::optional<Failure> locateFailure(const Field& field, int i, WarpBases& bases
         bases.next(owner, bx, by);
         floating_point::clearErrors();
         try {
-            field.ringDistance<Trig, Checked>(i, j, bx, by);
+            field.ringDistance<Style, Trig, Checked>(i, j, bx, by);
             floating_point::throwIfError();
         } catch (const Error& error) {
             return Failure{i * side + j, error.what()};
@@ -89,8 +92,8 @@ std::optional<Failure> locateFailure(const Field& field, int i, WarpBases& bases
     return std::nullopt;
 }
 
-template <class Trig>
-Failure evaluateColumns(const Field& field, int firstColumn, int endColumn, WarpBases& bases,
+template <int Style, class Trig>
+Failure evaluateColumnsOfStyle(const Field& field, int firstColumn, int endColumn, WarpBases& bases,
                         bool owner, std::int32_t* ring)
 {
     floating_point::setUp();
@@ -101,10 +104,10 @@ Failure evaluateColumns(const Field& field, int firstColumn, int endColumn, Warp
         for (int j = 0; j < side; ++j) {
             std::int32_t bx = 0, by = 0;
             bases.next(owner, bx, by);
-            column[j] = bandDistance(field.ringDistance<Trig, Unchecked>(i, j, bx, by), fade);
+            column[j] = bandDistance(field.ringDistance<Style, Trig, Unchecked>(i, j, bx, by), fade);
         }
         if (floating_point::errorRaised()) {
-            if (auto failure = locateFailure<Trig>(field, i, bases, owner)) return *failure;
+            if (auto failure = locateFailure<Style, Trig>(field, i, bases, owner)) return *failure;
         }
     }
     floating_point::clearErrors();
@@ -112,15 +115,19 @@ Failure evaluateColumns(const Field& field, int firstColumn, int endColumn, Warp
 }
 
 template <class Trig>
-Failure evaluateField(const Field& field, WarpBases& bases, int threads, std::int32_t* ring)
+Failure evaluateColumns(const Field& field, int firstColumn, int endColumn, WarpBases& bases,
+                        bool owner, std::int32_t* ring)
 {
-    if (threads < 2) return evaluateColumns<Trig>(field, 0, side, bases, true, ring);
-    const int split = side / 2;
-    Failure right;
-    std::thread helper([&] { right = evaluateColumns<Trig>(field, split, side, bases, false, ring); });
-    Failure left = evaluateColumns<Trig>(field, 0, split, bases, true, ring);
-    helper.join();
-    return left.pixel < pixelCount ? left : right;
+    const auto run = [&]<int Style>() {
+        return evaluateColumnsOfStyle<Style, Trig>(field, firstColumn, endColumn, bases, owner, ring);
+    };
+    switch (Field::warpStyle(field.values().style)) {
+    case 1: return run.template operator()<1>();
+    case 2: return run.template operator()<2>();
+    case 3: return run.template operator()<3>();
+    case 4: return run.template operator()<4>();
+    default: return run.template operator()<0>();
+    }
 }
 
 void setPlanes(ColorPlanes& planes, const PassValues& v, int i, int j, std::int32_t distance)
@@ -136,18 +143,58 @@ void setPlanes(ColorPlanes& planes, const PassValues& v, int i, int j, std::int3
             getNewColorValueAt(planes, i, j, maxima[c], c, v.F, distance, 10 * v.S, 1000);
 }
 
-void commitPixels(const PassValues& v, const std::int32_t* ring, int end, ColorPlanes& planes,
-                  Canvas& canvas)
+// Writes the planes and canvas bytes of the columns' pixels that come before
+// the pixel index end.
+void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
+                   int end, ColorPlanes& planes, Canvas& canvas)
 {
-    for (int pixel = 0; pixel < end; ++pixel) {
-        const int i = pixel / side;
-        const int j = pixel % side;
-        setPlanes(planes, v, i, j, ring[pixel]);
-        std::uint8_t* bytes = canvas.scanRows[j] + 3 * i;
-        bytes[0] = static_cast<std::uint8_t>(planes.at(2, i, j));
-        bytes[1] = static_cast<std::uint8_t>(planes.at(1, i, j));
-        bytes[2] = static_cast<std::uint8_t>(planes.at(0, i, j));
+    for (int i = firstColumn; i < endColumn; ++i) {
+        const int rows = std::clamp(end - i * side, 0, side);
+        for (int j = 0; j < rows; ++j) {
+            setPlanes(planes, v, i, j, ring[i * side + j]);
+            std::uint8_t* bytes = canvas.scanRows[j] + 3 * i;
+            bytes[0] = static_cast<std::uint8_t>(planes.at(2, i, j));
+            bytes[1] = static_cast<std::uint8_t>(planes.at(1, i, j));
+            bytes[2] = static_cast<std::uint8_t>(planes.at(0, i, j));
+        }
     }
+}
+
+// Evaluates the field over the columns, then, once every earlier pixel is
+// known to have succeeded, commits them.
+template <class Trig>
+struct ColumnRange {
+    int first;
+    int end;
+    bool owner;
+    Failure failure;
+
+    void evaluate(const Field& field, WarpBases& bases, std::int32_t* ring)
+    {
+        failure = evaluateColumns<Trig>(field, first, end, bases, owner, ring);
+    }
+};
+
+template <class Trig>
+Failure drawPixels(const Field& field, WarpBases& bases, int threads, std::int32_t* ring,
+                   ColorPlanes& planes, Canvas& canvas)
+{
+    const PassValues& v = field.values();
+    if (threads < 2) {
+        const Failure failure = evaluateColumns<Trig>(field, 0, side, bases, true, ring);
+        commitColumns(v, ring, 0, side, failure.pixel, planes, canvas);
+        return failure;
+    }
+    ColumnRange<Trig> left{0, side / 2, true, {}};
+    ColumnRange<Trig> right{side / 2, side, false, {}};
+    std::thread helper([&] { right.evaluate(field, bases, ring); });
+    left.evaluate(field, bases, ring);
+    helper.join();
+    const Failure failure = left.failure.pixel < pixelCount ? left.failure : right.failure;
+    helper = std::thread([&] { commitColumns(v, ring, right.first, right.end, failure.pixel, planes, canvas); });
+    commitColumns(v, ring, left.first, left.end, failure.pixel, planes, canvas);
+    helper.join();
+    return failure;
 }
 
 }  // namespace
@@ -160,9 +207,8 @@ void PixelLoop::run(const Field& field, ColorPlanes& planes, Canvas& canvas, Win
     WarpBases bases(field.values(), host);
     const Failure failure =
         options.trig == TrigKind::Fast
-            ? evaluateField<FastTrig>(field, bases, options.threads, ring_.data())
-            : evaluateField<PlainTrig>(field, bases, options.threads, ring_.data());
-    commitPixels(field.values(), ring_.data(), failure.pixel, planes, canvas);
+            ? drawPixels<FastTrig>(field, bases, options.threads, ring_.data(), planes, canvas)
+            : drawPixels<PlainTrig>(field, bases, options.threads, ring_.data(), planes, canvas);
     if (failure.pixel < pixelCount) throw Error(failure.message);
 }
 

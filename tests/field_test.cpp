@@ -32,7 +32,14 @@ PassValues startUpView(int style)
 
 std::int64_t distance(const PassValues& v, int i, int j)
 {
-    return Field(v).ringDistance<PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    const Field field(v);
+    switch (v.style) {
+    case 1: return field.ringDistance<1, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    case 2: return field.ringDistance<2, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    case 3: return field.ringDistance<3, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    case 4: return field.ringDistance<4, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    default: return field.ringDistance<0, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    }
 }
 
 // The warp offsets written out from their formulas for an unrotated,

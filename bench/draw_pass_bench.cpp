@@ -1,0 +1,69 @@
+// Timings of one full pixel pass per style, on a drawn canvas with the
+// start-up view and the values a default slot gives.
+#include "render/floating_point.h"
+#include "render/pixel_loop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+class StillCursorHost : public velto::WindowHost {
+public:
+    void beginBusy() override {}
+    void endBusy() override {}
+    void setWaitCursor(bool) override {}
+    void repaintPicture() override {}
+    velto::CursorPoint cursorOverPicture() override { return {200, 300}; }
+};
+
+velto::PassValues defaultPass(int style)
+{
+    velto::PassValues v;
+    v.style = style;
+    v.F = 80;
+    v.G = 250;
+    v.W = 500;
+    v.S = 100;
+    v.Mr = v.Mg = v.Mb = 200;
+    v.drawn = true;
+    v.Bx = v.By = style == 1 ? 350 : 1;
+    return v;
+}
+
+void runPasses(benchmark::State& state, int style, velto::PassOptions options)
+{
+    velto::floating_point::setUp();
+    velto::Canvas canvas;
+    canvas.CanvasSpaz();
+    velto::ColorPlanes planes;
+    StillCursorHost host;
+    velto::PixelLoop loop;
+    const velto::Field field(defaultPass(style));
+    for (auto _ : state) loop.run(field, planes, canvas, host, options);
+}
+
+void registerPasses()
+{
+    for (int style = 0; style <= 4; ++style) {
+        benchmark::RegisterBenchmark(("FastPass/style" + std::to_string(style)).c_str(),
+                                     runPasses, style, velto::PassOptions{velto::TrigKind::Fast, 2})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PlainSequentialPass/style" + std::to_string(style)).c_str(),
+                                     runPasses, style, velto::PassOptions{velto::TrigKind::Plain, 1})
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    registerPasses();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

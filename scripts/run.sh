@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the program and starts it.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/build.sh"
+exec "$root/build/app/velto022"
