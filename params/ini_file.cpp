@@ -10,8 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace velto {
 namespace {
@@ -59,6 +58,18 @@ std::string keyLine(std::string_view key, std::string_view value)
     return std::string(key) + "=" + std::string(value);
 }
 
+bool readWholeFile(const std::string& path, std::string& text)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
 std::string fullName(const std::string& path)
 {
     std::error_code error;
@@ -93,9 +104,8 @@ IniFile::IniFile(std::string path) : path_(std::move(path))
 {
     std::error_code error;
     if (!std::filesystem::exists(path_, error)) return;
-    std::ifstream in(path_, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    std::string text;
+    if (!readWholeFile(path_, text)) {
         // Never rewrite what could not be read: save() refuses instead.
         unreadable_ = true;
         return;

@@ -110,3 +110,16 @@ TEST(IniFile, SaveIntoAMissingFolderFailsWithTheFullName)
         EXPECT_EQ(error.what(), "Unable to write to " + path);
     }
 }
+
+TEST(IniFile, AFolderInPlaceOfTheFileReadsAsDefaultsAndRefusesToSave)
+{
+    TempDir dir;
+    const std::string path = dir.file("s.ini");
+    std::filesystem::create_directory(path);
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("a", "k", "d"), "d");
+    ini.writeString("a", "k", "1");
+    EXPECT_THROW(ini.save(), velto::Error);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}

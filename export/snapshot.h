@@ -1,0 +1,19 @@
+#pragma once
+
+#include "params/settings_slots.h"
+#include "render/canvas.h"
+#include "render/local_clock.h"
+#include "render/window_host.h"
+
+#include <string>
+
+namespace velto {
+
+// Save: the canvas as "<executable without extension><timestamp>.png" beside
+// the executable, then the parameters as one slot in "<that name>.ini".
+// Returns the PNG's name.
+std::string BitmapFileToPNG(const Canvas& canvas, SettingsSlots& slots, int styleIndex,
+                            const std::string& executablePath, const LocalClock& clock,
+                            WindowHost& host);
+
+}  // namespace velto

@@ -1,0 +1,117 @@
+#include "ui/main_window_model.h"
+#include "params/velto_error.h"
+#include "fake_host.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+struct FixedClock : LocalClock {
+    LocalTime time{2025, 6, 7, 8, 9, 10, 321};
+    LocalTime now() const override { return time; }
+};
+
+struct ModelFixture : ::testing::Test {
+    TempDir dir;
+    FakeHost host;
+    FixedClock clock;
+    MainWindowModel model{dir.file("velto022"), host, clock};
+    std::string settings() const { return readFile(dir.file("velto022.ini")); }
+};
+
+}  // namespace
+
+TEST_F(ModelFixture, FirstStartOpensOnABlackCanvasAndWritesTheDefaults)
+{
+    model.FormCreate();
+    const std::uint8_t* bytes = model.draw.canvas.data();
+    EXPECT_TRUE(std::all_of(bytes, bytes + 700 * 2100, [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(model.draw.canvasDrawn);
+    EXPECT_EQ(model.params.labelBGColor.text, "0");
+    EXPECT_EQ(model.params.tbBGColor.position(), 0);
+    EXPECT_NE(settings().find("[fade]\nstyle1min=40\nstyle1range=99\n"), std::string::npos);
+    EXPECT_NE(settings().find("[xyrand]\nstyle1xrand=1\nstyle1yrand=1\n"), std::string::npos);
+    EXPECT_EQ(model.btnDrawCaption(), "Draw");
+}
+
+TEST_F(ModelFixture, TheClockMillisecondsSeedTheGenerator)
+{
+    model.FormCreate();
+    RandomGenerator replay{321};
+    for (int k = 0; k < 6; ++k) replay.Random(1);  // fade, spaz and style 1's warp bases
+    EXPECT_EQ(model.draw.generator.randomState, replay.randomState);
+}
+
+TEST_F(ModelFixture, ABadFirstSlotIsReportedButTheCanvasExists)
+{
+    writeFile(dir.file("velto022.ini"), "[width]\nstyle1width=wide\n");
+    try {
+        model.FormCreate();
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "'wide' is not a valid integer value");
+    }
+    EXPECT_TRUE(model.draw.canvas.exists());
+    EXPECT_EQ(model.draw.generator.randomState, 0u);
+    EXPECT_THROW(model.DrawOnChange(), Error);  // the width still does not convert
+    model.params.labelWidth.text = "300";
+    EXPECT_NO_THROW(model.DrawOnChange());
+    EXPECT_NO_THROW(model.btnSaveClick());
+}
+
+TEST_F(ModelFixture, ChoosingAStyleRecallsWhatADrawWithThatStyleSaved)
+{
+    model.FormCreate();
+    model.styleIndex = 3;
+    model.params.labelWidth.text = "333";
+    model.DrawOnChange();
+    model.styleIndex = 1;
+    model.ComboBox1Change();
+    EXPECT_EQ(model.params.labelWidth.text, "500");
+    model.styleIndex = 3;
+    model.ComboBox1Change();
+    EXPECT_EQ(model.params.labelWidth.text, "333");
+    model.styleIndex = -1;
+    model.DrawOnChange();
+    EXPECT_NE(settings().find("style-1width=333"), std::string::npos);
+}
+
+TEST_F(ModelFixture, SaveNamesTheSidecarSlotAfterTheSelectedStyle)
+{
+    model.FormCreate();
+    const std::pair<int, const char*> cases[] = {{1, "style1min="}, {4, "style4min="}, {0, "style0min="}};
+    for (const auto& [style, key] : cases) {
+        model.styleIndex = style;
+        clock.time.millisecond = 100 + style;
+        model.btnSaveClick();
+        const std::string sidecar =
+            readFile(dir.file("velto02220250607_08_09_10__" + std::to_string(100 + style) + ".png.ini"));
+        EXPECT_NE(sidecar.find(key), std::string::npos) << style;
+    }
+}
+
+TEST_F(ModelFixture, RightClickUsesTheHostCursorAndDrawsNothing)
+{
+    model.FormCreate();
+    const std::string before = settings();
+    host.cursor = {0, 700};
+    host.events.clear();
+    model.Image1ContextPopup();
+    EXPECT_EQ(model.params.labelXOffset.text, "-350");
+    EXPECT_EQ(model.params.labelYOffset.text, "350");
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(settings(), before);
+}
+
+TEST_F(ModelFixture, SliderMovementRunsItsHandler)
+{
+    model.FormCreate();
+    model.sliderMoved("tbWidth", 777);
+    EXPECT_EQ(model.params.labelWidth.text, "777");
+    model.params.labelWidth.text = "edited";
+    model.sliderMoved("tbWidth", 777);
+    EXPECT_EQ(model.params.labelWidth.text, "777");
+}
