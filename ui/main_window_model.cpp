@@ -8,8 +8,8 @@ namespace velto {
 
 MainWindowModel::MainWindowModel(std::string executablePath, WindowHost& host,
                                  const LocalClock& clock)
-    : slots(params, settingsPathFor(executablePath)),
-      draw(params, slots, host),
+    : settings(params, settingsPathFor(executablePath)),
+      draw(params, settings, host),
       executablePath_(std::move(executablePath)),
       host_(host),
       clock_(clock)
@@ -20,7 +20,7 @@ void MainWindowModel::FormCreate()
 {
     draw.canvasDrawn = false;
     try {
-        slots.ReadIniFile("style1");
+        settings.ReadIniFile("style1");
     } catch (const Error&) {
         // Draw and Save always need a canvas, even after a bad first slot.
         draw.CanvasSpaz();
@@ -43,7 +43,7 @@ void MainWindowModel::DrawOnChange()
 
 void MainWindowModel::ComboBox1Change()
 {
-    slots.ReadIniFile(slotName(styleIndex));
+    settings.ReadIniFile(slotName(styleIndex));
 }
 
 void MainWindowModel::Image1ContextPopup()
@@ -58,7 +58,7 @@ void MainWindowModel::btnResetOriginClick()
 
 void MainWindowModel::btnSaveClick()
 {
-    BitmapFileToPNG(draw.canvas, slots, styleIndex, executablePath_, clock_, host_);
+    BitmapFileToPNG(draw.canvas, settings, styleIndex, executablePath_, clock_, host_);
 }
 
 void MainWindowModel::buttonSetFadeClick()

@@ -19,7 +19,7 @@ public:
     MainWindowModel(std::string executablePath, WindowHost& host, const LocalClock& clock);
 
     ParameterSet params;
-    SettingsSlots slots;
+    SettingsSlots settings;
     DrawCommand draw;
     int styleIndex = 1;  // ComboBox1's selected item; -1 when none
     bool chkbxFixOrigin = true;

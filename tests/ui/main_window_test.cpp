@@ -1,0 +1,240 @@
+#include "params/velto_error.h"
+#include "ui/main_window.h"
+#include "../temp_dir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct WindowFixture : ::testing::Test {
+    TempDir dir;
+    QStringList reported;
+    MainWindow window{dir.file("velto022"),
+                      [this](QWidget*, const QString& message) { reported << message; }};
+
+    WindowFixture()
+    {
+        window.FormCreate();
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    template <class W>
+    W* widget(const char* name)
+    {
+        W* found = window.findChild<W*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char* labelName) { return widget<QLabel>(labelName)->text(); }
+    std::string settings() { return readFile(dir.file("velto022.ini")); }
+    std::uint32_t generatorState() { return window.model().draw.generator.randomState; }
+
+    // Generator state after `passes` plain style-1 passes (six draws each).
+    std::uint32_t afterPasses(std::uint32_t state, int passes)
+    {
+        velto::RandomGenerator replay{state};
+        for (int k = 0; k < 6 * passes; ++k) replay.Random(1);
+        return replay.randomState;
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowFixture, FixedSizeCaptionAndStartState)
+{
+    EXPECT_EQ(window.windowTitle(), "Velto022");
+    EXPECT_EQ(window.size(), QSize(854, 703));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(widget<QCheckBox>("chkbxFixOrigin")->isChecked());
+    auto* styles = widget<QComboBox>("ComboBox1");
+    EXPECT_TRUE(styles->isEditable());
+    EXPECT_EQ(styles->count(), 5);
+    EXPECT_EQ(styles->currentText(), "1");
+    EXPECT_EQ(text("labelFadeMin"), "40");
+    EXPECT_EQ(text("labelXRand"), "1");
+    EXPECT_EQ(widget<QSlider>("tbBGColor")->value(), 0);
+    EXPECT_EQ(widget<QLabel>("labelBGColor")->palette().color(QPalette::Window), QColor(0, 0, 0));
+    EXPECT_EQ(widget<QWidget>("Image1")->size(), QSize(700, 700));
+    EXPECT_EQ(widget<QWidget>("Image1")->mapTo(&window, QPoint(0, 0)), QPoint(153, 1));
+    EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST_F(WindowFixture, TooltipsWhereTheControlsHaveThem)
+{
+    const std::pair<const char*, const char*> tips[] = {
+        {"Image1", "Click here to draw"},
+        {"btnClear", "Clears the canvas and resets canvas colour"},
+        {"btnRandom", "Draws with random settings"},
+        {"btnDraw", "Draws with current settings"},
+        {"buttonSetFade", "Set Fade to Fade Minimum"},
+        {"Button3", "Set the random thing to the minimum"},
+        {"btnSave", "Save the picture"},
+        {"tbFadeMin", "Fade Minimum"},
+        {"tbBGColor", "Canvas colour... black to white. Changes when you Clear the canvas"},
+        {"tbXOffset", "X offset - positive is LEFT"},
+        {"tbYOffset", "Y offset  - positive is UP"},
+        {"tbRange", "Zoom (1 -- zoomed in, 2000 -- zoomed out)"},
+        {"tbStrength", ""}, {"tbWidth", ""}, {"tbXM1", ""}, {"tbYM2", ""}, {"tbXrand", ""},
+        {"tbYRand", ""}, {"chkbxFixOrigin", ""}, {"btnResetOrigin", ""}, {"labelFadeMin", ""},
+    };
+    for (const auto& [name, tip] : tips) EXPECT_EQ(widget<QWidget>(name)->toolTip(), tip) << name;
+}
+
+TEST_F(WindowFixture, ButtonsRunTheirCommands)
+{
+    const std::uint32_t start = generatorState();
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    EXPECT_EQ(generatorState(), afterPasses(start, 1));
+    EXPECT_FALSE(text("labelFadeValue").isEmpty());
+
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    EXPECT_NE(text("labelWidth"), "500");
+
+    widget<QSlider>("tbBGColor")->setValue(0);
+    window.model().params.labelBGColor.text = "90";
+    QTest::mouseClick(widget<QPushButton>("btnClear"), Qt::LeftButton);
+    EXPECT_EQ(widget<QSlider>("tbBGColor")->value(), 90);
+    EXPECT_EQ(window.model().draw.colorPlanes.at(0, 10, 10), 90);
+
+    window.model().params.labelFadeValue.text = "55";
+    QTest::mouseClick(widget<QPushButton>("buttonSetFade"), Qt::LeftButton);
+    EXPECT_EQ(text("labelFadeMin"), "55");
+    EXPECT_EQ(widget<QSlider>("tbFadeMin")->value(), 55);
+    EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST_F(WindowFixture, SliderMovementRewritesItsLabel)
+{
+    auto* width = widget<QSlider>("tbWidth");
+    width->setFocus();
+    QTest::keyClick(width, Qt::Key_Right);
+    EXPECT_EQ(text("labelWidth"), "501");
+    EXPECT_EQ(window.model().params.tbWidth.position(), 501);
+    window.model().params.labelWidth.text = "typed";
+    width->triggerAction(QAbstractSlider::SliderMove);  // a move to where it stands
+    EXPECT_EQ(text("labelWidth"), "501");
+}
+
+TEST_F(WindowFixture, PictureClicksDrawOnceAndRightClicksNever)
+{
+    auto* picture = widget<QWidget>("Image1");
+    const std::uint32_t start = generatorState();
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(generatorState(), afterPasses(start, 1));
+    EXPECT_NE(settings().find("style1min="), std::string::npos);
+
+    // A double-click as the window system delivers it: press, release, press,
+    // double-click, release.
+    const QPoint at(20, 20);
+    QTest::mousePress(picture, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, at);
+    QTest::mousePress(picture, Qt::LeftButton, {}, at);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, picture->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, {});
+    QApplication::sendEvent(picture, &doubleClick);
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, at);
+    EXPECT_EQ(generatorState(), afterPasses(start, 2));
+
+    QCursor::setPos(picture->mapToGlobal(QPoint(0, 0)));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(0, 0), picture->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(picture, &rightClick);
+    EXPECT_EQ(generatorState(), afterPasses(start, 2));
+    EXPECT_EQ(text("labelXOffset"), "-350");
+    EXPECT_EQ(widget<QSlider>("tbYOffset")->value(), -350);
+}
+
+TEST_F(WindowFixture, ChoosingAStyleLoadsItsSlot)
+{
+    auto* styles = widget<QComboBox>("ComboBox1");
+    styles->setCurrentIndex(3);
+    emit styles->activated(3);
+    window.model().params.labelWidth.text = "321";
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    styles->setCurrentIndex(0);
+    emit styles->activated(0);
+    EXPECT_EQ(window.model().styleIndex, 0);
+    EXPECT_EQ(text("labelWidth"), "500");
+
+    styles->lineEdit()->selectAll();
+    QTest::keyClicks(styles->lineEdit(), "3");
+    EXPECT_EQ(window.model().styleIndex, 3);
+    EXPECT_EQ(text("labelWidth"), "321");
+
+    QTest::keyClicks(styles->lineEdit(), "9");
+    QTest::keyClick(styles->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(styles->count(), 5);
+    EXPECT_EQ(window.model().styleIndex, 3);
+}
+
+TEST_F(WindowFixture, DrawShowsBusyWhilePaintingAndRestoresAfterwards)
+{
+    struct PaintSpy : QObject {
+        QStringList captions;
+        bool waitCursorSeen = false;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                captions << static_cast<QPushButton*>(object)->text();
+                const QCursor* cursor = QApplication::overrideCursor();
+                waitCursorSeen |= cursor && cursor->shape() == Qt::WaitCursor;
+            }
+            return false;
+        }
+    } spy;
+    auto* draw = widget<QPushButton>("btnDraw");
+    draw->installEventFilter(&spy);
+    QTest::mouseClick(draw, Qt::LeftButton);
+    EXPECT_TRUE(spy.captions.contains("Busy"));
+    EXPECT_TRUE(spy.waitCursorSeen);
+    EXPECT_EQ(draw->text(), "Draw");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowFixture, ErrorsGoToTheReporterAndTheWindowStaysUsable)
+{
+    window.model().params.labelWidth.text = "junk";
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    ASSERT_EQ(reported, QStringList{"'junk' is not a valid integer value."});
+    EXPECT_EQ(widget<QPushButton>("btnDraw")->text(), "Draw");
+
+    window.model().params.labelWidth.text = "250";
+    window.model().params.tbSpazMin.setPosition(1);
+    window.model().params.labelSpazMin.text = "0";
+    window.model().params.labelSpazRange.text = "0";
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    EXPECT_EQ(reported.back(), "Floating point division by zero.");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(ErrorText, FullStopOnlyAfterLettersAndDigits)
+{
+    EXPECT_EQ(withFullStop("Unable to write to /x/velto022.ini"), "Unable to write to /x/velto022.ini.");
+    EXPECT_EQ(withFullStop("Cannot create file \"/x.png\". Permission denied"),
+              "Cannot create file \"/x.png\". Permission denied.");
+    EXPECT_EQ(withFullStop("ends with a stop."), "ends with a stop.");
+    EXPECT_EQ(withFullStop("quoted'"), "quoted'");
+}
+
+int main(int argc, char** argv)
+{
+    velto::floating_point::setUp();
+    // Headless unless told otherwise, also when CTest lists the tests.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Shows an error's text, as it is to be read, to the user; tests put a
+// recorder in its place.
+using ErrorReporter = std::function<void(QWidget* parent, const QString& message)>;
+
+// The text as shown: a full stop is added when the last character sorts
+// after the full stop, as letters and digits do.
+QString withFullStop(const QString& message);
+
+// The default reporter: a message box.
+void showErrorBox(QWidget* parent, const QString& message);

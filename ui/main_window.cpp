@@ -1,0 +1,205 @@
+#include "ui/main_window.h"
+
+#include "params/velto_error.h"
+#include "ui_main_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+
+QColor toQColor(velto::Color c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+
+void setLabelColours(QLabel* label, QColor background, QColor text)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    label->setPalette(palette);
+}
+
+// While a pass follows the cursor it asks for it once a pixel; asking the
+// window system that often would take seconds, so a reading is reused for a
+// few milliseconds.
+constexpr qint64 cursorReuseMs = 4;
+
+}  // namespace
+
+MainWindow::MainWindow(const std::string& executablePath, ErrorReporter reporter)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::MainWindow>()),
+      model_(executablePath, *this, clock_),
+      reporter_(std::move(reporter))
+{
+    ui_->setupUi(this);
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    QFont labelFont(QStringLiteral("Tahoma"));
+    labelFont.setPixelSize(11);
+    for (velto::ValueLabel* label : model_.params.labels())
+        findChild<QLabel*>(QString::fromStdString(label->name))->setFont(labelFont);
+    // Plain texts size themselves to their caption in whatever font the desktop gives.
+    for (QLabel* text : {ui_->Label1, ui_->Label3, ui_->Label5, ui_->Label6}) text->adjustSize();
+    ui_->labelColorSwatch->setAutoFillBackground(false);
+    setFixedSize(854, 703);
+    move(262, 160);
+    connectButtons();
+    connectSliders();
+    connectStyleList();
+    connectPicture();
+    refreshFromModel();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::FormCreate()
+{
+    run([this] { model_.FormCreate(); });
+}
+
+void MainWindow::run(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const velto::Error& error) {
+        refreshFromModel();
+        reporter_(this, withFullStop(QString::fromStdString(error.what())));
+    }
+    refreshFromModel();
+}
+
+void MainWindow::connectButtons()
+{
+    const std::pair<QPushButton*, std::function<void()>> buttons[] = {
+        {ui_->btnDraw, [this] { model_.btnDrawClick("btnDraw"); }},
+        {ui_->btnRandom, [this] { model_.btnDrawClick("btnRandom"); }},
+        {ui_->btnClear, [this] { model_.btnDrawClick("btnClear"); }},
+        {ui_->btnSave, [this] { model_.btnSaveClick(); }},
+        {ui_->buttonSetFade, [this] { model_.buttonSetFadeClick(); }},
+        {ui_->Button3, [this] { model_.Button3Click(); }},
+        {ui_->btnResetOrigin, [this] { model_.btnResetOriginClick(); }},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, handler] { run(handler); });
+    connect(ui_->chkbxFixOrigin, &QCheckBox::toggled, this,
+            [this](bool ticked) { model_.chkbxFixOrigin = ticked; });
+}
+
+void MainWindow::connectSliders()
+{
+    for (velto::Slider* slider : model_.params.sliders()) {
+        auto* widget = findChild<QSlider*>(QString::fromStdString(slider->name()));
+        const std::string name = slider->name();
+        // Every movement notification runs the handler, moved or not.
+        connect(widget, &QSlider::actionTriggered, this, [this, widget, name] {
+            run([this, widget, name] { model_.sliderMoved(name, widget->sliderPosition()); });
+        });
+        connect(widget, &QSlider::sliderReleased, this, [this, widget, name] {
+            run([this, widget, name] { model_.sliderMoved(name, widget->value()); });
+        });
+    }
+}
+
+void MainWindow::connectStyleList()
+{
+    connect(ui_->ComboBox1, &QComboBox::activated, this, [this](int index) {
+        model_.styleIndex = index;
+        run([this] { model_.ComboBox1Change(); });
+    });
+    connect(ui_->ComboBox1, &QComboBox::editTextChanged, this, &MainWindow::onStyleTextEdited);
+}
+
+void MainWindow::onStyleTextEdited(const QString& text)
+{
+    // Typed text that names an item chooses it; any other text chooses nothing.
+    const int index = ui_->ComboBox1->findText(text, Qt::MatchExactly);
+    if (index < 0 || index == model_.styleIndex) return;
+    model_.styleIndex = index;
+    run([this] { model_.ComboBox1Change(); });
+}
+
+void MainWindow::connectPicture()
+{
+    connect(ui_->Image1, &PictureWidget::clicked, this, [this] { run([this] { model_.DrawOnChange(); }); });
+    connect(ui_->Image1, &PictureWidget::contextRequested, this, [this] {
+        run([this] { model_.Image1ContextPopup(); });
+    });
+}
+
+void MainWindow::refreshFromModel()
+{
+    for (velto::Slider* slider : model_.params.sliders()) {
+        auto* widget = findChild<QSlider*>(QString::fromStdString(slider->name()));
+        const QSignalBlocker blocker(widget);
+        widget->setRange(slider->min(), slider->max());
+        widget->setValue(slider->position());
+    }
+    for (velto::ValueLabel* label : model_.params.labels()) {
+        auto* widget = findChild<QLabel*>(QString::fromStdString(label->name));
+        widget->setText(QString::fromStdString(label->text));
+        setLabelColours(widget, toQColor(label->color), toQColor(label->fontColor));
+    }
+    if (const auto swatch = model_.params.swatchColor) {
+        ui_->labelColorSwatch->setAutoFillBackground(true);
+        setLabelColours(ui_->labelColorSwatch, toQColor(*swatch), Qt::black);
+    }
+    ui_->btnDraw->setText(QString::fromStdString(model_.btnDrawCaption()));
+    {
+        const QSignalBlocker blocker(ui_->ComboBox1);
+        if (ui_->ComboBox1->currentIndex() != model_.styleIndex)
+            ui_->ComboBox1->setCurrentIndex(model_.styleIndex);
+    }
+    const QSignalBlocker blocker(ui_->chkbxFixOrigin);
+    ui_->chkbxFixOrigin->setChecked(model_.chkbxFixOrigin);
+    if (model_.draw.canvas.exists()) ui_->Image1->showCanvas(model_.draw.canvas.data());
+}
+
+void MainWindow::beginBusy()
+{
+    busy_ = true;
+    cursorAge_.invalidate();
+    ui_->btnDraw->setText(QString::fromStdString(model_.btnDrawCaption()));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    repaint();
+}
+
+void MainWindow::endBusy()
+{
+    busy_ = false;
+    ui_->btnDraw->setText(QString::fromStdString(model_.btnDrawCaption()));
+    setWaitCursor(false);
+}
+
+void MainWindow::setWaitCursor(bool on)
+{
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    // Back to the default arrow, whatever was set before.
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::repaintPicture()
+{
+    if (model_.draw.canvas.exists()) ui_->Image1->showCanvas(model_.draw.canvas.data());
+    ui_->Image1->repaint();
+}
+
+velto::CursorPoint MainWindow::cursorOverPicture()
+{
+    if (!busy_ || !cursorAge_.isValid() || cursorAge_.elapsed() >= cursorReuseMs) {
+        const QPoint local = ui_->Image1->mapFromGlobal(QCursor::pos());
+        cursor_ = {local.x(), local.y()};
+        cursorAge_.start();
+    }
+    return cursor_;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "render/local_clock.h"
+#include "render/window_host.h"
+#include "ui/error_report.h"
+#include "ui/main_window_model.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's window: a thin view of MainWindowModel. Every user event
+// runs one model handler through run(), which reports the handler's error
+// and then shows the model's state again.
+class MainWindow : public QWidget, private velto::WindowHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(const std::string& executablePath, ErrorReporter reporter = showErrorBox);
+    ~MainWindow() override;
+
+    velto::MainWindowModel& model() { return model_; }
+
+    // Runs the model's start-up before the window is first shown.
+    void FormCreate();
+
+private:
+    void run(const std::function<void()>& handler);
+    void refreshFromModel();
+    void connectButtons();
+    void connectSliders();
+    void connectStyleList();
+    void connectPicture();
+    void onStyleTextEdited(const QString& text);
+
+    void beginBusy() override;
+    void endBusy() override;
+    void setWaitCursor(bool on) override;
+    void repaintPicture() override;
+    velto::CursorPoint cursorOverPicture() override;
+
+    std::unique_ptr<Ui::MainWindow> ui_;
+    velto::SystemClock clock_;
+    velto::MainWindowModel model_;
+    ErrorReporter reporter_;
+    QElapsedTimer cursorAge_;
+    velto::CursorPoint cursor_;
+    bool busy_ = false;
+};
