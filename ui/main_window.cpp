@@ -39,6 +39,12 @@ MainWindow::MainWindow(const std::string& executablePath, ErrorReporter reporter
       reporter_(std::move(reporter))
 {
     ui_->setupUi(this);
+    // The layout was made for narrow Windows fonts; where they are missing, a
+    // condensed face keeps the captions inside their panels.
+    for (const char* family : {"MS Sans Serif", "Tahoma"})
+        QFont::insertSubstitutions(QString::fromLatin1(family),
+                                   {QStringLiteral("DejaVu Sans Condensed"),
+                                    QStringLiteral("Liberation Sans Narrow")});
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);
     setFont(windowFont);

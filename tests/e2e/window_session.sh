@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Drives the real program on a private X server: left-click the picture,
+# right-click it, press Save, then checks the settings file, the PNG and its
+# sidecar. Usage: window_session.sh <path to velto022>
+set -euo pipefail
+
+program="$1"
+work="$(mktemp -d)"
+display=""
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for number in $(seq 90 140); do
+  [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || { display=":$number"; break; }
+done
+[ -n "$display" ] || fail "no free X display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+cp "$program" "$work/velto022"
+(cd "$work" && exec ./velto022) >"$work/out.log" 2>&1 &
+app_pid=$!
+window=$(xdotool search --sync --onlyvisible --name '^Velto022$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y: the client area's top-left
+[ -f "$work/velto022.ini" ] || fail "start-up wrote no settings file"
+grep -q '^style1min=40$' "$work/velto022.ini" || fail "settings file lacks the default slot"
+
+click_at() {  # x y button
+  xdotool mousemove --sync "$1" "$2"
+  xdotool click "$3"
+  sleep 0.5
+}
+picture_x=$((X + 153)); picture_y=$((Y + 1))
+
+cp "$work/velto022.ini" "$work/before.ini"
+click_at $((picture_x + 350)) $((picture_y + 350)) 1          # a plain draw
+grep -q '^style1strength=100$' "$work/velto022.ini" || fail "the draw did not save slot style1"
+
+click_at $((picture_x + 100)) $((picture_y + 600)) 3          # right-click: offsets only
+click_at $((X + 89 + 28)) $((Y + 311 + 12)) 1                 # Save
+sleep 1
+
+png=$(ls "$work"/velto022*.png 2>/dev/null | head -n 1)
+[ -n "$png" ] || fail "Save wrote no PNG"
+[[ "$(basename "$png")" =~ ^velto022[0-9]{8}_[0-9]{2}_[0-9]{2}_[0-9]{2}__[0-9]{3}\.png$ ]] \
+  || fail "unexpected snapshot name $(basename "$png")"
+pngcheck -q "$png" >/dev/null || fail "pngcheck rejects $png"
+[ -f "$png.ini" ] || fail "no sidecar beside the PNG"
+grep -q '^style1xoffset=-250$' "$png.ini" || fail "sidecar lacks the right-clicked X offset"
+grep -q '^style1yoffset=250$' "$png.ini" || fail "sidecar lacks the right-clicked Y offset"
+grep -q '^style1xoffset=0$' "$work/velto022.ini" || fail "the right-click wrote the settings file"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+echo "window session passed"
