@@ -1,11 +1,10 @@
 #include "render/pixel_loop.h"
 
 #include "params/velto_error.h"
-#include "render/color_accumulation.h"
+#include "render/pixel_commit.h"
 #include "render/trig.h"
+#include "render/warp_bases.h"
 
-#include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,53 +14,6 @@ namespace {
 
 constexpr int side = Canvas::size;
 constexpr int pixelCount = side * side;
-
-// The warp bases of a pixel. A cursor-following pass reads the cursor for
-// every pixel on the calling thread, which shares the latest reading with the
-// helper thread, so the window is only ever asked from its own thread.
-class WarpBases {
-public:
-    WarpBases(const PassValues& values, WindowHost& host) : values_(values), host_(host)
-    {
-        if (followsCursor()) publish(host_.cursorOverPicture());
-    }
-
-    bool followsCursor() const { return values_.style == 4; }
-
-    void next(bool ownerThread, std::int32_t& bx, std::int32_t& by)
-    {
-        if (!followsCursor()) {
-            bx = values_.Bx;
-            by = values_.By;
-            return;
-        }
-        CursorPoint point;
-        if (ownerThread) {
-            point = host_.cursorOverPicture();
-            // Stores only on a change, so the helper's reads stay cheap.
-            if (point.x != owned_.x || point.y != owned_.y) publish(point);
-        } else {
-            const std::uint64_t packed = latest_.load(std::memory_order_relaxed);
-            point = {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed)};
-        }
-        bx = std::max(1, point.x);
-        by = std::max(1, point.y);
-    }
-
-private:
-    void publish(CursorPoint point)
-    {
-        owned_ = point;
-        latest_.store((std::uint64_t{static_cast<std::uint32_t>(point.x)} << 32) |
-                          static_cast<std::uint32_t>(point.y),
-                      std::memory_order_relaxed);
-    }
-
-    const PassValues& values_;
-    WindowHost& host_;
-    CursorPoint owned_;
-    alignas(64) std::atomic<std::uint64_t> latest_{0};
-};
 
 struct Failure {
     int pixel = pixelCount;  // column-major index of the first failing pixel
@@ -130,51 +82,6 @@ Failure evaluateColumns(const Field& field, int firstColumn, int endColumn, Warp
     }
 }
 
-void setPlanes(ColorPlanes& planes, const PassValues& v, int i, int j, std::int32_t distance)
-{
-    if (!v.drawn) {
-        for (int c = 0; c < 3; ++c) planes.at(c, i, j) = v.BG;
-        return;
-    }
-    if (distance < 0) return;
-    const std::int32_t maxima[3] = {v.Mr, v.Mg, v.Mb};
-    for (int c = 0; c < 3; ++c)
-        planes.at(c, i, j) =
-            getNewColorValueAt(planes, i, j, maxima[c], c, v.F, distance, 10 * v.S, 1000);
-}
-
-// Writes the planes and canvas bytes of the columns' pixels that come before
-// the pixel index end.
-void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
-                   int end, ColorPlanes& planes, Canvas& canvas)
-{
-    for (int i = firstColumn; i < endColumn; ++i) {
-        const int rows = std::clamp(end - i * side, 0, side);
-        for (int j = 0; j < rows; ++j) {
-            setPlanes(planes, v, i, j, ring[i * side + j]);
-            std::uint8_t* bytes = canvas.scanRows[j] + 3 * i;
-            bytes[0] = static_cast<std::uint8_t>(planes.at(2, i, j));
-            bytes[1] = static_cast<std::uint8_t>(planes.at(1, i, j));
-            bytes[2] = static_cast<std::uint8_t>(planes.at(0, i, j));
-        }
-    }
-}
-
-// Evaluates the field over the columns, then, once every earlier pixel is
-// known to have succeeded, commits them.
-template <class Trig>
-struct ColumnRange {
-    int first;
-    int end;
-    bool owner;
-    Failure failure;
-
-    void evaluate(const Field& field, WarpBases& bases, std::int32_t* ring)
-    {
-        failure = evaluateColumns<Trig>(field, first, end, bases, owner, ring);
-    }
-};
-
 template <class Trig>
 Failure drawPixels(const Field& field, WarpBases& bases, int threads, std::int32_t* ring,
                    ColorPlanes& planes, Canvas& canvas)
@@ -185,14 +92,16 @@ Failure drawPixels(const Field& field, WarpBases& bases, int threads, std::int32
         commitColumns(v, ring, 0, side, failure.pixel, planes, canvas);
         return failure;
     }
-    ColumnRange<Trig> left{0, side / 2, true, {}};
-    ColumnRange<Trig> right{side / 2, side, false, {}};
-    std::thread helper([&] { right.evaluate(field, bases, ring); });
-    left.evaluate(field, bases, ring);
+    // Each half is evaluated on its own thread; only once the first failing
+    // pixel of the whole picture is known are the pixels before it committed.
+    const int split = side / 2;
+    Failure right;
+    std::thread helper([&] { right = evaluateColumns<Trig>(field, split, side, bases, false, ring); });
+    const Failure left = evaluateColumns<Trig>(field, 0, split, bases, true, ring);
     helper.join();
-    const Failure failure = left.failure.pixel < pixelCount ? left.failure : right.failure;
-    helper = std::thread([&] { commitColumns(v, ring, right.first, right.end, failure.pixel, planes, canvas); });
-    commitColumns(v, ring, left.first, left.end, failure.pixel, planes, canvas);
+    const Failure failure = left.pixel < pixelCount ? left : right;
+    helper = std::thread([&] { commitColumns(v, ring, split, side, failure.pixel, planes, canvas); });
+    commitColumns(v, ring, 0, split, failure.pixel, planes, canvas);
     helper.join();
     return failure;
 }

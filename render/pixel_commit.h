@@ -1,0 +1,16 @@
+#pragma once
+
+#include "render/canvas.h"
+#include "render/pass_values.h"
+
+#include <cstdint>
+
+namespace velto {
+
+// Sets the planes of the columns' pixels from their ring distances (-1 outside
+// the band) and writes their canvas bytes, for the pixels whose column-major
+// index comes before end.
+void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
+                   int end, ColorPlanes& planes, Canvas& canvas);
+
+}  // namespace velto
