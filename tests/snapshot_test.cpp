@@ -79,6 +79,24 @@ Canvas patternedCanvas()
     return canvas;
 }
 
+struct SnapshotFixture : ::testing::Test {
+    TempDir dir;
+    ParameterSet params;
+    SettingsSlots slots{params, dir.file("velto022.ini")};
+    FakeHost host;
+    FixedClock clock;
+    const std::string png = dir.file("velto02220240131_09_05_07__042.png");
+
+    std::string save(const std::string& executable)
+    {
+        return BitmapFileToPNG(patternedCanvas(), slots, 1, executable, clock, host);
+    }
+    long filesInFolder() const
+    {
+        return std::distance(std::filesystem::directory_iterator(dir.path()), {});
+    }
+};
+
 }  // namespace
 
 TEST(SnapshotName, PiecesOfTheName)
@@ -117,61 +135,40 @@ TEST(PngWriter, DecodesToTheCanvasTopRowFirstWithOnlyTheThreeChunks)
     EXPECT_EQ(chunkTypes(path), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
 }
 
-TEST(Snapshot, WritesThePngAndItsSidecarUnderTheTimestampedName)
+TEST_F(SnapshotFixture, WritesThePngAndItsSidecarUnderTheTimestampedName)
 {
-    TempDir dir;
-    ParameterSet params;
-    SettingsSlots slots(params, dir.file("velto022.ini"));
-    FakeHost host;
-    FixedClock clock;
-    const Canvas canvas = patternedCanvas();
-    const std::string name =
-        BitmapFileToPNG(canvas, slots, 1, dir.file("velto022"), clock, host);
-    EXPECT_EQ(name, dir.file("velto02220240131_09_05_07__042.png"));
-    EXPECT_TRUE(std::filesystem::exists(name));
-    const std::string sidecar = readFile(name + ".ini");
-    EXPECT_NE(sidecar.find("[fade]\nstyle1min="), std::string::npos);
+    EXPECT_EQ(save(dir.file("velto022")), png);
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_NE(readFile(png + ".ini").find("[fade]\nstyle1min="), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(slots.settingsPath()));
     using E = FakeHost::Event;
     EXPECT_EQ(host.events, (std::vector<E>{E::WaitOn, E::WaitOff}));
 }
 
-TEST(Snapshot, UncreatablePngLeavesNoFilesAndRestoresTheCursor)
+TEST_F(SnapshotFixture, UncreatablePngLeavesNoFilesAndRestoresTheCursor)
 {
-    TempDir dir;
-    ParameterSet params;
-    SettingsSlots slots(params, dir.file("velto022.ini"));
-    FakeHost host;
-    FixedClock clock;
-    const std::string exe = dir.file("missing/velto022");
     try {
-        BitmapFileToPNG(patternedCanvas(), slots, 1, exe, clock, host);
+        save(dir.file("missing/velto022"));
         FAIL();
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot create file \"" + dir.file("missing/velto02220240131_09_05_07__042.png") +
                       "\". No such file or directory");
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+    EXPECT_EQ(filesInFolder(), 0);
     EXPECT_EQ(host.events.back(), FakeHost::Event::WaitOff);
 }
 
-TEST(Snapshot, UnwritableSidecarKeepsThePng)
+TEST_F(SnapshotFixture, UnwritableSidecarKeepsThePng)
 {
-    TempDir dir;
-    ParameterSet params;
-    SettingsSlots slots(params, dir.file("velto022.ini"));
-    FakeHost host;
-    FixedClock clock;
-    const std::string png = dir.file("velto02220240131_09_05_07__042.png");
     std::filesystem::create_directory(png + ".ini");  // the sidecar's name is taken by a folder
     try {
-        BitmapFileToPNG(patternedCanvas(), slots, 1, dir.file("velto022"), clock, host);
+        save(dir.file("velto022"));
         FAIL();
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()), "Unable to write to " + png + ".ini");
     }
     EXPECT_TRUE(std::filesystem::exists(png));
     EXPECT_EQ(host.events.back(), FakeHost::Event::WaitOff);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    EXPECT_EQ(filesInFolder(), 2);
 }

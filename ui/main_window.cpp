@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include "params/velto_error.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
@@ -75,7 +74,8 @@ void MainWindow::run(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const velto::Error& error) {
+    } catch (const std::exception& error) {
+        // The window stays usable after any failure; the user reads why.
         refreshFromModel();
         reporter_(this, withFullStop(QString::fromStdString(error.what())));
     }
