@@ -3,6 +3,7 @@
 #include "render/floating_point.h"
 #include "render/pass_values.h"
 #include "render/round_half_even.h"
+#include "render/split_extended.h"
 
 #include <cmath>
 #include <cstdint>
@@ -49,12 +50,12 @@ public:
     template <class C>
     double getXrotated(double dx, double dy) const
     {
-        return C::store(cosA_ * dx - sinA_ * dy);
+        return C::store(cosA_.value() * dx - sinA_.value() * dy);
     }
     template <class C>
     double getYrotated(double dx, double dy) const
     {
-        return C::store(cosA_ * dy + sinA_ * dx);
+        return C::store(cosA_.value() * dy + sinA_.value() * dx);
     }
 
     // The warp of style indices other than 1 to 4 is style 0's.
@@ -71,10 +72,9 @@ private:
                      double& q) const;
 
     PassValues v_;
-    long double cosA_;
-    long double sinA_;
-    long double zoomScale_;  // Z / 700
-    long double xm1_, xm2_, ym1_, ym2_, width_;
+    SplitExtended cosA_;
+    SplitExtended sinA_;
+    SplitExtended zoomScale_;  // Z / 700
 };
 
 template <int Style, class Trig, class C>
@@ -84,15 +84,16 @@ std::int64_t Field::ringDistance(int i, int j, std::int32_t bx, std::int32_t by)
     const double dy = static_cast<double>(std::int64_t{j} - v_.Cy);
     const double xr = getXrotated<C>(dx, dy);
     const double yr = getYrotated<C>(dx, dy);
-    const double x = C::store(zoomScale_ * xr + v_.Ox);
-    const double y = C::store(zoomScale_ * yr + v_.Oy);
+    const long double zoomScale = zoomScale_.value();
+    const double x = C::store(zoomScale * xr + v_.Ox);
+    const double y = C::store(zoomScale * yr + v_.Oy);
     double p = 0;
     double q = 0;
     warpOffsets<Style, Trig, C>(x, y, bx, by, p, q);
-    const long double a = xm1_ * x - xm2_ * p;
-    const long double b = ym1_ * y - ym2_ * q;
+    const long double a = static_cast<long double>(v_.XM1) * x - static_cast<long double>(v_.XM2) * p;
+    const long double b = static_cast<long double>(v_.YM1) * y - static_cast<long double>(v_.YM2) * q;
     const double d = C::store(sqrtl(a * a + b * b));
-    return C::round(fabsl(d - width_));
+    return C::round(fabsl(d - static_cast<long double>(v_.W)));
 }
 
 template <int Style, class Trig, class C>
