@@ -207,13 +207,6 @@ Slider* ParameterSet::slider(std::string_view name)
     return nullptr;
 }
 
-ValueLabel* ParameterSet::label(std::string_view name)
-{
-    for (ValueLabel* l : labels())
-        if (l->name == name) return l;
-    return nullptr;
-}
-
 std::vector<Slider*> ParameterSet::sliders()
 {
     std::vector<Slider*> all;

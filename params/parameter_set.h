@@ -60,7 +60,6 @@ public:
     void setOffsetLimits(Slider& slider, std::int32_t v);
 
     Slider* slider(std::string_view name);
-    ValueLabel* label(std::string_view name);
     std::vector<Slider*> sliders();
     std::vector<ValueLabel*> labels();
 

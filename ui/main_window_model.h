@@ -14,8 +14,6 @@ namespace velto {
 // calls one of these handlers per user event, then shows the state again.
 class MainWindowModel {
 public:
-    static constexpr int styleCount = 5;  // the style list's items "0" to "4"
-
     MainWindowModel(std::string executablePath, WindowHost& host, const LocalClock& clock);
 
     ParameterSet params;
@@ -25,7 +23,6 @@ public:
     bool chkbxFixOrigin = true;
 
     std::string btnDrawCaption() const { return draw.busy() ? "Busy" : "Draw"; }
-    const std::string& executablePath() const { return executablePath_; }
 
     // Loads slot "style1", seeds the generator, creates the canvas and clears it.
     void FormCreate();
