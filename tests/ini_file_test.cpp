@@ -1,5 +1,6 @@
 #include "params/ini_file.h"
 #include "params/velto_error.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -121,5 +122,20 @@ TEST(IniFile, AFolderInPlaceOfTheFileReadsAsDefaultsAndRefusesToSave)
     ini.writeString("a", "k", "1");
     EXPECT_THROW(ini.save(), velto::Error);
     EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(IniFile, SaveThatRunsOutOfSpaceKeepsThePreviousFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("s.ini");
+    writeFile(path, "[a]\nk=1\n");
+    IniFile ini(path);
+    ini.writeString("a", "k", std::string(200000, 'v'));
+    {
+        const FileSizeLimit full(4096);
+        EXPECT_THROW(ini.save(), velto::Error);
+    }
+    EXPECT_EQ(readFile(path), "[a]\nk=1\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }

@@ -3,6 +3,7 @@
 #include "export/snapshot_name.h"
 #include "params/velto_error.h"
 #include "fake_host.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,20 @@ TEST_F(SnapshotFixture, UncreatablePngLeavesNoFilesAndRestoresTheCursor)
     }
     EXPECT_EQ(filesInFolder(), 0);
     EXPECT_EQ(host.events.back(), FakeHost::Event::WaitOff);
+}
+
+TEST_F(SnapshotFixture, PngThatRunsOutOfSpaceLeavesNoPartialFile)
+{
+    {
+        const FileSizeLimit full(2048);
+        try {
+            save(dir.file("velto022"));
+            FAIL();
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + png + "\". File too large");
+        }
+    }
+    EXPECT_EQ(filesInFolder(), 0);
 }
 
 TEST_F(SnapshotFixture, UnwritableSidecarKeepsThePng)

@@ -38,6 +38,21 @@ MainWindow::MainWindow(const std::string& executablePath, ErrorReporter reporter
       reporter_(std::move(reporter))
 {
     ui_->setupUi(this);
+    applyFonts();
+    ui_->labelColorSwatch->setAutoFillBackground(false);
+    setFixedSize(854, 703);
+    move(262, 160);
+    connectButtons();
+    connectSliders();
+    connectStyleList();
+    connectPicture();
+    refreshFromModel();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::applyFonts()
+{
     // The layout was made for narrow Windows fonts; where they are missing, a
     // condensed face keeps the captions inside their panels.
     for (const char* family : {"MS Sans Serif", "Tahoma"})
@@ -53,17 +68,7 @@ MainWindow::MainWindow(const std::string& executablePath, ErrorReporter reporter
         findChild<QLabel*>(QString::fromStdString(label->name))->setFont(labelFont);
     // Plain texts size themselves to their caption in whatever font the desktop gives.
     for (QLabel* text : {ui_->Label1, ui_->Label3, ui_->Label5, ui_->Label6}) text->adjustSize();
-    ui_->labelColorSwatch->setAutoFillBackground(false);
-    setFixedSize(854, 703);
-    move(262, 160);
-    connectButtons();
-    connectSliders();
-    connectStyleList();
-    connectPicture();
-    refreshFromModel();
 }
-
-MainWindow::~MainWindow() = default;
 
 void MainWindow::FormCreate()
 {

@@ -31,6 +31,7 @@ public:
     void FormCreate();
 
 private:
+    void applyFonts();
     void run(const std::function<void()>& handler);
     void refreshFromModel();
     void connectButtons();
