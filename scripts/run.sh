@@ -2,5 +2,5 @@
 # Builds the program and starts it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" velto022
 exec "$root/build/app/velto022"
