@@ -1,21 +1,9 @@
 #include "render/color_accumulation.h"
 
+#include "params/int32_wrap.h"
 #include "render/round_half_even.h"
 
 namespace velto {
-namespace {
-
-std::int32_t wrappingSubtract(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-std::int32_t wrappingAdd(std::int32_t a, std::int64_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-}  // namespace
 
 std::int32_t getNewColorValueAt(const ColorPlanes& planes, int x, int y, std::int32_t maximum,
                                 int channel, std::int32_t fade, std::int32_t distance,

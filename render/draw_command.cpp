@@ -1,19 +1,10 @@
 #include "render/draw_command.h"
 
+#include "params/int32_wrap.h"
 #include "params/str_to_int.h"
 
 namespace velto {
 namespace {
-
-std::int32_t wrappingAdd(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-std::int32_t wrappingSubtract(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
 
 std::int32_t labelValue(const ValueLabel& label)
 {

@@ -32,7 +32,7 @@ std::optional<Failure> locateFailure(const Field& field, int i, WarpBases& bases
 {
     for (int j = 0; j < side; ++j) {
         std::int32_t bx = 0, by = 0;
-        bases.next(owner, bx, by);
+        bases.next<Style>(owner, bx, by);
         floating_point::clearErrors();
         try {
             field.ringDistance<Style, Trig, Checked>(i, j, bx, by);
@@ -55,7 +55,7 @@ Failure evaluateColumnsOfStyle(const Field& field, int firstColumn, int endColum
         std::int32_t* column = ring + i * side;
         for (int j = 0; j < side; ++j) {
             std::int32_t bx = 0, by = 0;
-            bases.next(owner, bx, by);
+            bases.next<Style>(owner, bx, by);
             column[j] = bandDistance(field.ringDistance<Style, Trig, Unchecked>(i, j, bx, by), fade);
         }
         if (floating_point::errorRaised()) {

@@ -21,27 +21,35 @@ public:
 
     bool followsCursor() const { return values_.style == 4; }
 
+    // The bases for the next pixel of a pass drawn in the given warp style.
+    template <int Style>
     void next(bool ownerThread, std::int32_t& bx, std::int32_t& by)
     {
-        if (!followsCursor()) {
+        if constexpr (Style != 4) {
             bx = values_.Bx;
             by = values_.By;
-            return;
-        }
-        CursorPoint point;
-        if (ownerThread) {
-            point = host_.cursorOverPicture();
-            // Stores only on a change, so the helper's reads stay cheap.
-            if (point.x != owned_.x || point.y != owned_.y) publish(point);
         } else {
-            const std::uint64_t packed = latest_.load(std::memory_order_relaxed);
-            point = {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed)};
+            const CursorPoint point = ownerThread ? readCursor() : latestCursor();
+            bx = std::max(1, point.x);
+            by = std::max(1, point.y);
         }
-        bx = std::max(1, point.x);
-        by = std::max(1, point.y);
     }
 
 private:
+    CursorPoint readCursor()
+    {
+        const CursorPoint point = host_.cursorOverPicture();
+        // Stores only on a change, so the helper's reads stay cheap.
+        if (point.x != owned_.x || point.y != owned_.y) publish(point);
+        return point;
+    }
+
+    CursorPoint latestCursor() const
+    {
+        const std::uint64_t packed = latest_.load(std::memory_order_relaxed);
+        return {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed)};
+    }
+
     void publish(CursorPoint point)
     {
         owned_ = point;

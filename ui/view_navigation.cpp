@@ -1,5 +1,6 @@
 #include "ui/view_navigation.h"
 
+#include "params/int32_wrap.h"
 #include "params/str_to_int.h"
 #include "render/canvas.h"
 
@@ -11,11 +12,6 @@ namespace velto {
 namespace {
 
 constexpr std::int32_t pictureCentre = Canvas::size / 2;
-
-std::int32_t wrapping(std::int64_t value)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
 
 // Mirrors the origin about the cursor, kept within 32 bits so that the
 // caption always converts, however often the user clicks.
@@ -35,12 +31,12 @@ std::int64_t getPointData(std::int32_t pixel, std::int32_t zoom, std::int32_t of
 
 std::int32_t getXcenter(const ParameterSet& params)
 {
-    return wrapping(getPointData(pictureCentre, params.tbRange.position(), params.tbXOffset.position()));
+    return wrapTo32(getPointData(pictureCentre, params.tbRange.position(), params.tbXOffset.position()));
 }
 
 std::int32_t getYcenter(const ParameterSet& params)
 {
-    return wrapping(getPointData(pictureCentre, params.tbRange.position(), params.tbYOffset.position()));
+    return wrapTo32(getPointData(pictureCentre, params.tbRange.position(), params.tbYOffset.position()));
 }
 
 void Image1ContextPopup(ParameterSet& params, CursorPoint cursor, bool fixOrigin)
@@ -52,10 +48,10 @@ void Image1ContextPopup(ParameterSet& params, CursorPoint cursor, bool fixOrigin
         mirrorOrigin(params.labelYorigin, cursor.y);
     }
     const std::int32_t zoom = params.tbRange.position();
-    const std::int32_t px = wrapping(getPointData(cursor.x, zoom, params.tbXOffset.position()));
-    const std::int32_t py = wrapping(getPointData(cursor.y, zoom, params.tbYOffset.position()));
-    const std::int32_t newX = wrapping(std::int64_t{params.tbXOffset.position()} + px - xc);
-    const std::int32_t newY = wrapping(std::int64_t{params.tbYOffset.position()} + py - yc);
+    const std::int32_t px = wrapTo32(getPointData(cursor.x, zoom, params.tbXOffset.position()));
+    const std::int32_t py = wrapTo32(getPointData(cursor.y, zoom, params.tbYOffset.position()));
+    const std::int32_t newX = wrapTo32(std::int64_t{params.tbXOffset.position()} + px - xc);
+    const std::int32_t newY = wrapTo32(std::int64_t{params.tbYOffset.position()} + py - yc);
     params.setOffsetLimits(params.tbXOffset, newX);
     params.setOffsetLimits(params.tbYOffset, newY);
     params.tbXOffset.setPosition(newX);
