@@ -87,11 +87,16 @@ std::int64_t Field::ringDistance(int i, int j, std::int32_t bx, std::int32_t by)
     const long double zoomScale = zoomScale_.value();
     const double x = C::store(zoomScale * xr + v_.Ox);
     const double y = C::store(zoomScale * yr + v_.Oy);
-    double p = 0;
-    double q = 0;
-    warpOffsets<Style, Trig, C>(x, y, bx, by, p, q);
-    const long double a = static_cast<long double>(v_.XM1) * x - static_cast<long double>(v_.XM2) * p;
-    const long double b = static_cast<long double>(v_.YM1) * y - static_cast<long double>(v_.YM2) * q;
+    long double a = static_cast<long double>(v_.XM1) * x;
+    long double b = static_cast<long double>(v_.YM1) * y;
+    if constexpr (Style != 0) {
+        // Style 0 does not warp: P and Q are 0 and their terms vanish exactly.
+        double p = 0;
+        double q = 0;
+        warpOffsets<Style, Trig, C>(x, y, bx, by, p, q);
+        a -= static_cast<long double>(v_.XM2) * p;
+        b -= static_cast<long double>(v_.YM2) * q;
+    }
     const double d = C::store(sqrtl(a * a + b * b));
     return C::round(fabsl(d - static_cast<long double>(v_.W)));
 }
@@ -100,7 +105,6 @@ template <int Style, class Trig, class C>
 void Field::warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
                         double& q) const
 {
-    if constexpr (Style == 0) return;
     const long double X = x, Y = y, G = v_.G, Bx = bx, By = by;
     long double s1, c1, s2, c2;
     if constexpr (Style == 1) {
