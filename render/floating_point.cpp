@@ -11,8 +11,10 @@ void setUp()
     std::fesetround(FE_TONEAREST);
     fpu_control_t control = 0;
     _FPU_GETCW(control);
-    control = static_cast<fpu_control_t>((control & ~_FPU_EXTENDED) | _FPU_EXTENDED);
-    control |= _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;  // never trap
+    // Both precision-control bits set select the 64-bit significand; every
+    // exception stays masked, so errors only raise flags.
+    control |= _FPU_EXTENDED | _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM |
+               _FPU_MASK_UM | _FPU_MASK_PM;
     _FPU_SETCW(control);
     clearErrors();
 }

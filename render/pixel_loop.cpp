@@ -46,7 +46,7 @@ std::optional<Failure> locateFailure(const Field& field, int i, WarpBases& bases
 
 template <int Style, class Trig>
 Failure evaluateColumnsOfStyle(const Field& field, int firstColumn, int endColumn, WarpBases& bases,
-                        bool owner, std::int32_t* ring)
+                               bool owner, std::int32_t* ring)
 {
     floating_point::setUp();
     const std::int32_t fade = field.values().F;

@@ -95,7 +95,7 @@ TEST(IniFile, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
     }
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(readFile(path), "[a]\nk=1\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(dir.entryCount(), 1);
 }
 
 TEST(IniFile, SaveIntoAMissingFolderFailsWithTheFullName)
@@ -122,7 +122,7 @@ TEST(IniFile, AFolderInPlaceOfTheFileReadsAsDefaultsAndRefusesToSave)
     ini.writeString("a", "k", "1");
     EXPECT_THROW(ini.save(), velto::Error);
     EXPECT_TRUE(std::filesystem::is_directory(path));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(dir.entryCount(), 1);
 }
 
 TEST(IniFile, SaveThatRunsOutOfSpaceKeepsThePreviousFile)
@@ -137,5 +137,5 @@ TEST(IniFile, SaveThatRunsOutOfSpaceKeepsThePreviousFile)
         EXPECT_THROW(ini.save(), velto::Error);
     }
     EXPECT_EQ(readFile(path), "[a]\nk=1\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(dir.entryCount(), 1);
 }

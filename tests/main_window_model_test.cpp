@@ -1,6 +1,7 @@
 #include "ui/main_window_model.h"
 #include "params/velto_error.h"
 #include "fake_host.h"
+#include "fixed_clock.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,10 @@ using namespace velto;
 
 namespace {
 
-struct FixedClock : LocalClock {
-    LocalTime time{2025, 6, 7, 8, 9, 10, 321};
-    LocalTime now() const override { return time; }
-};
-
 struct ModelFixture : ::testing::Test {
     TempDir dir;
     FakeHost host;
-    FixedClock clock;
+    FixedClock clock{{2025, 6, 7, 8, 9, 10, 321}};
     MainWindowModel model{dir.file("velto022"), host, clock};
     std::string settings() const { return readFile(dir.file("velto022.ini")); }
 };

@@ -3,6 +3,7 @@
 #include "export/snapshot_name.h"
 #include "params/velto_error.h"
 #include "fake_host.h"
+#include "fixed_clock.h"
 #include "file_size_limit.h"
 #include "temp_dir.h"
 
@@ -14,11 +15,6 @@
 using namespace velto;
 
 namespace {
-
-struct FixedClock : LocalClock {
-    LocalTime time{2024, 1, 31, 9, 5, 7, 42};
-    LocalTime now() const override { return time; }
-};
 
 struct DecodedPng {
     int width = 0, height = 0, depth = 0, colorType = 0, interlace = 0;
@@ -85,16 +81,12 @@ struct SnapshotFixture : ::testing::Test {
     ParameterSet params;
     SettingsSlots slots{params, dir.file("velto022.ini")};
     FakeHost host;
-    FixedClock clock;
+    FixedClock clock{{2024, 1, 31, 9, 5, 7, 42}};
     const std::string png = dir.file("velto02220240131_09_05_07__042.png");
 
     std::string save(const std::string& executable)
     {
         return BitmapFileToPNG(patternedCanvas(), slots, 1, executable, clock, host);
-    }
-    long filesInFolder() const
-    {
-        return std::distance(std::filesystem::directory_iterator(dir.path()), {});
     }
 };
 
@@ -156,7 +148,7 @@ TEST_F(SnapshotFixture, UncreatablePngLeavesNoFilesAndRestoresTheCursor)
                   "Cannot create file \"" + dir.file("missing/velto02220240131_09_05_07__042.png") +
                       "\". No such file or directory");
     }
-    EXPECT_EQ(filesInFolder(), 0);
+    EXPECT_EQ(dir.entryCount(), 0);
     EXPECT_EQ(host.events.back(), FakeHost::Event::WaitOff);
 }
 
@@ -171,7 +163,7 @@ TEST_F(SnapshotFixture, PngThatRunsOutOfSpaceLeavesNoPartialFile)
             EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + png + "\". File too large");
         }
     }
-    EXPECT_EQ(filesInFolder(), 0);
+    EXPECT_EQ(dir.entryCount(), 0);
 }
 
 TEST_F(SnapshotFixture, UnwritableSidecarKeepsThePng)
@@ -185,5 +177,5 @@ TEST_F(SnapshotFixture, UnwritableSidecarKeepsThePng)
     }
     EXPECT_TRUE(std::filesystem::exists(png));
     EXPECT_EQ(host.events.back(), FakeHost::Event::WaitOff);
-    EXPECT_EQ(filesInFolder(), 2);
+    EXPECT_EQ(dir.entryCount(), 2);
 }

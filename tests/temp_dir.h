@@ -24,6 +24,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    long entryCount() const { return std::distance(std::filesystem::directory_iterator(path_), {}); }
     const std::filesystem::path& path() const { return path_; }
 
 private:

@@ -79,12 +79,13 @@ void MainWindow::run(const std::function<void()>& handler)
 {
     try {
         handler();
+        refreshFromModel();
     } catch (const std::exception& error) {
-        // The window stays usable after any failure; the user reads why.
+        // The window stays usable after any failure; it shows the state the
+        // handler left before the user reads why.
         refreshFromModel();
         reporter_(this, withFullStop(QString::fromStdString(error.what())));
     }
-    refreshFromModel();
 }
 
 void MainWindow::connectButtons()
