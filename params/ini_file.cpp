@@ -1,16 +1,11 @@
 #include "params/ini_file.h"
 
+#include "params/atomic_file.h"
 #include "params/str_to_int.h"
 #include "params/velto_error.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 
 namespace velto {
 namespace {
@@ -77,27 +72,6 @@ std::string fullName(const std::string& path)
     return error ? path : absolute.string();
 }
 
-std::string temporaryNameBeside(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target(path);
-    const std::string name = "." + target.filename().string() + ".tmp" +
-                             std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    return (target.parent_path() / name).string();
-}
-
-bool writeAll(int fd, const std::string& content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
@@ -162,6 +136,20 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     return std::string(value);
 }
 
+std::vector<std::string> IniFile::keys(std::string_view section) const
+{
+    std::vector<std::string> names;
+    bool inSection = false;
+    for (const std::string& line : lines_) {
+        std::string_view name, key, value;
+        if (sectionName(line, name))
+            inSection = sameName(name, section);
+        else if (inSection && keyAndValue(line, key, value))
+            names.emplace_back(key);
+    }
+    return names;
+}
+
 std::int32_t IniFile::readInteger(std::string_view section, std::string_view key,
                                   std::int32_t defaultValue) const
 {
@@ -197,19 +185,7 @@ void IniFile::save() const
     std::string content;
     for (const std::string& line : lines_) content += line + newline_;
 
-    const std::string temporary = temporaryNameBeside(path_);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) failWrite();
-    struct stat existing {};
-    bool ok = true;
-    if (::stat(path_.c_str(), &existing) == 0) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path_.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        failWrite();
-    }
+    if (replaceFileWhole(path_, content) != 0) failWrite();
 }
 
 void IniFile::failWrite() const

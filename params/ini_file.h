@@ -24,6 +24,9 @@ public:
     std::int32_t readInteger(std::string_view section, std::string_view key,
                              std::int32_t defaultValue) const;
 
+    // The names of a section's keys, in file order.
+    std::vector<std::string> keys(std::string_view section) const;
+
     // Replaces a present key where it stands, appends a missing key at the end
     // of its section and a missing section at the end of the file.
     void writeString(std::string_view section, std::string_view key, std::string_view value);

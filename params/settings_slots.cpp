@@ -3,6 +3,7 @@
 #include "params/ini_file.h"
 #include "params/str_to_int.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace velto {
@@ -45,6 +46,21 @@ std::string slotName(int styleIndex)
     return "style" + std::to_string(styleIndex);
 }
 
+std::optional<int> firstSlotNumber(const std::string& path)
+{
+    // Every slot has a strength key; its name is the slot's.
+    for (const std::string& key : IniFile(path).keys("strength")) {
+        constexpr std::string_view prefix = "style", suffix = "strength";
+        if (key.size() <= prefix.size() + suffix.size()) continue;
+        std::int32_t number = 0;
+        const std::string digits = key.substr(prefix.size(), key.size() - prefix.size() - suffix.size());
+        const bool decimal = std::all_of(digits.begin(), digits.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; });
+        if (key.rfind(prefix, 0) == 0 && decimal && tryStrToInt(digits, number)) return number;
+    }
+    return std::nullopt;
+}
+
 SettingsSlots::SettingsSlots(ParameterSet& params, std::string settingsPath)
     : params_(params), settingsPath_(std::move(settingsPath))
 {
@@ -52,9 +68,19 @@ SettingsSlots::SettingsSlots(ParameterSet& params, std::string settingsPath)
 
 void SettingsSlots::ReadIniFile(const std::string& slot)
 {
+    loadSlot(settingsPath_, slot);
+}
+
+void SettingsSlots::readSlotFrom(const std::string& path, const std::string& slot)
+{
+    loadSlot(path, slot);
+}
+
+void SettingsSlots::loadSlot(const std::string& path, const std::string& slot)
+{
     ParameterSet& p = params_;
     {
-        const IniFile ini(settingsPath_);
+        const IniFile ini(path);
         for (const LabelKey& key : labelKeys)
             (p.*key.label).text = ini.readString(key.section, slot + key.suffix, key.defaultText);
         p.tbStrength.setPosition(ini.readInteger("strength", slot + "strength", 100));

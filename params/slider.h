@@ -28,6 +28,13 @@ public:
     void setMax(std::int32_t value);
     // A movement notification from the user: the handler always runs.
     void userMove(std::int32_t value);
+    // Puts back a state the slider had, without running the handler.
+    void restore(std::int32_t min, std::int32_t max, std::int32_t position)
+    {
+        min_ = min;
+        max_ = max;
+        position_ = position;
+    }
 
 private:
     void clampPosition();

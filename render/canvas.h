@@ -33,10 +33,15 @@ class ColorPlanes {
 public:
     static constexpr int extent = 701;
 
-    ColorPlanes() : values_(3 * extent * extent, 0) {}
+    ColorPlanes() : values_(valueCount, 0) {}
 
     std::int32_t& at(int channel, int i, int j) { return values_[index(channel, i, j)]; }
     std::int32_t at(int channel, int i, int j) const { return values_[index(channel, i, j)]; }
+
+    // All values, unused indices included, for whole-plane copies and deltas.
+    std::int32_t* data() { return values_.data(); }
+    const std::int32_t* data() const { return values_.data(); }
+    static constexpr std::size_t valueCount = std::size_t{3} * extent * extent;
 
 private:
     static std::size_t index(int channel, int i, int j)
@@ -46,5 +51,8 @@ private:
     }
     std::vector<std::int32_t> values_;
 };
+
+// Rewrites every canvas pixel from the planes' low bytes, as a pass does.
+void paintCanvas(const ColorPlanes& planes, Canvas& canvas);
 
 }  // namespace velto

@@ -2,6 +2,8 @@
 
 #include "params/int32_wrap.h"
 #include "params/str_to_int.h"
+#include "params/velto_error.h"
+#include "render/cursor_runs.h"
 
 namespace velto {
 namespace {
@@ -26,6 +28,7 @@ DrawCommand::DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost&
 void DrawCommand::btnDrawClick(const std::string& senderName, int styleIndex)
 {
     ParameterSet& p = params_;
+    lastPass_.reset();
     PassValues values;
     values.Ox = p.tbXOffset.position();
     values.Oy = p.tbYOffset.position();
@@ -83,7 +86,11 @@ void DrawCommand::drawPixels(PassValues values)
         values.Cy = labelValue(params_.labelYorigin);
         values.rotation = params_.tbRotate.position();
         values.drawn = canvasDrawn;
-        pixelLoop_.run(Field(values), colorPlanes, canvas, host_, options_);
+        PassRecord& record = lastPass_.emplace(PassRecord{values, {}, {}});
+        record.outcome = pixelLoop_.run(Field(values), colorPlanes, canvas, host_, options_);
+        if (values.style == 4)
+            record.cursor = encodeCursorRuns(pixelLoop_.readings(), record.outcome.stopPixel);
+        if (!record.outcome.completed()) throw Error(record.outcome.message);
     } catch (...) {
         // A failed pass still ends: the screen shows what the canvas holds
         // and the Draw button is usable again.

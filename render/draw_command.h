@@ -3,10 +3,12 @@
 #include "params/parameter_set.h"
 #include "params/settings_slots.h"
 #include "render/canvas.h"
+#include "render/pass_record.h"
 #include "render/pixel_loop.h"
 #include "render/random_generator.h"
 #include "render/window_host.h"
 
+#include <optional>
 #include <string>
 
 namespace velto {
@@ -29,6 +31,9 @@ public:
     void btnDrawClick(const std::string& senderName, int styleIndex);
 
     bool busy() const { return busy_; }
+    // The record of the last pass that reached its pixels, whether it
+    // completed or failed; empty when the last pass stopped before them.
+    const std::optional<PassRecord>& lastPass() const { return lastPass_; }
     void setPassOptions(PassOptions options) { options_ = options; }
 
 private:
@@ -41,6 +46,7 @@ private:
     PixelLoop pixelLoop_;
     PassOptions options_;
     bool busy_ = false;
+    std::optional<PassRecord> lastPass_;
 };
 
 }  // namespace velto

@@ -2,6 +2,7 @@
 
 #include "render/canvas.h"
 #include "render/field.h"
+#include "render/pass_record.h"
 #include "render/window_host.h"
 
 #include <cstdint>
@@ -24,13 +25,23 @@ class PixelLoop {
 public:
     PixelLoop();
 
-    // Throws Error with the floating-point message of the first failing pixel.
-    void run(const Field& field, ColorPlanes& planes, Canvas& canvas, WindowHost& host,
-             PassOptions options);
+    // A pass drawn live; a cursor-following one reads the cursor from host
+    // and leaves each pixel's reading in readings().
+    PassOutcome run(const Field& field, ColorPlanes& planes, Canvas& canvas, WindowHost& host,
+                    PassOptions options);
+    // A pass replayed from its record.
+    PassOutcome replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas,
+                       PassOptions options);
+
+    const CursorPoint* readings() const { return readings_.data(); }
 
 private:
+    CursorPoint* readingsFor(const PassValues& values);
+
     // Ring distance of each pixel inside the band, -1 outside; column-major.
     std::vector<std::int32_t> ring_;
+    // The cursor reading of each pixel of a cursor-following pass.
+    std::vector<CursorPoint> readings_;
 };
 
 }  // namespace velto

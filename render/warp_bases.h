@@ -9,36 +9,63 @@
 
 namespace velto {
 
-// The warp bases of a pixel. A cursor-following pass reads the cursor for
-// every pixel on the calling thread, which shares the latest reading with the
-// helper thread, so the window is only ever asked from its own thread.
+// The warp bases of each pixel. A cursor-following pass that is drawn live
+// reads the cursor for every pixel on the calling thread, which shares the
+// latest reading with the helper thread, so the window is only ever asked
+// from its own thread; every pixel notes the reading it used, so the pass can
+// be recorded. A replayed pass takes each pixel's reading from that record.
 class WarpBases {
 public:
-    WarpBases(const PassValues& values, WindowHost& host) : values_(values), host_(host)
+    // Live: readings receives one reading per pixel of a cursor-following pass.
+    WarpBases(const PassValues& values, WindowHost& host, CursorPoint* readings)
+        : values_(values), host_(&host), readings_(readings)
     {
-        if (followsCursor()) publish(host_.cursorOverPicture());
+        if (followsCursor()) publish(host.cursorOverPicture());
+    }
+    // Replay: readings holds one reading per pixel of a cursor-following pass.
+    WarpBases(const PassValues& values, CursorPoint* readings)
+        : values_(values), host_(nullptr), readings_(readings)
+    {
     }
 
     bool followsCursor() const { return values_.style == 4; }
 
-    // The bases for the next pixel of a pass drawn in the given warp style.
+    // The bases of a pixel visited for the first time, in a pass drawn in the
+    // given warp style.
     template <int Style>
-    void next(bool ownerThread, std::int32_t& bx, std::int32_t& by)
+    void next(bool ownerThread, int pixel, std::int32_t& bx, std::int32_t& by)
     {
         if constexpr (Style != 4) {
             bx = values_.Bx;
             by = values_.By;
         } else {
-            const CursorPoint point = ownerThread ? readCursor() : latestCursor();
-            bx = std::max(1, point.x);
-            by = std::max(1, point.y);
+            if (host_) readings_[pixel] = ownerThread ? readCursor() : latestCursor();
+            fromReading(readings_[pixel], bx, by);
+        }
+    }
+
+    // The bases a pixel already visited used.
+    template <int Style>
+    void again(int pixel, std::int32_t& bx, std::int32_t& by) const
+    {
+        if constexpr (Style != 4) {
+            bx = values_.Bx;
+            by = values_.By;
+        } else {
+            fromReading(readings_[pixel], bx, by);
         }
     }
 
 private:
+    static void fromReading(CursorPoint point, std::int32_t& bx, std::int32_t& by)
+    {
+        bx = std::max(1, point.x);
+        by = std::max(1, point.y);
+    }
+
     CursorPoint readCursor()
     {
-        const CursorPoint point = host_.cursorOverPicture();
+        const CursorPoint point = host_->cursorOverPicture();
         // Stores only on a change, so the helper's reads stay cheap.
         if (point.x != owned_.x || point.y != owned_.y) publish(point);
         return point;
@@ -59,7 +86,8 @@ private:
     }
 
     const PassValues& values_;
-    WindowHost& host_;
+    WindowHost* host_;
+    CursorPoint* readings_;
     CursorPoint owned_;
     alignas(64) std::atomic<std::uint64_t> latest_{0};
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6test6 libgl-dev fonts-dejavu-core fonts-dejavu-extra
-  libpng-dev zlib1g-dev
+  libpng-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool pngcheck x11-utils
 )

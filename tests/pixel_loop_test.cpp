@@ -1,4 +1,3 @@
-#include "params/velto_error.h"
 #include "render/pixel_loop.h"
 #include "fake_host.h"
 
@@ -44,12 +43,7 @@ struct LoopFixture : ::testing::TestWithParam<int> {
     }
     std::string run(const PassValues& v)
     {
-        try {
-            loop.run(Field(v), planes, canvas, host, {TrigKind::Fast, GetParam()});
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "";
+        return loop.run(Field(v), planes, canvas, host, {TrigKind::Fast, GetParam()}).message;
     }
     bool columnWritten(int i) { return canvas.scanRows[0][3 * i + 2] != 0; }
 };

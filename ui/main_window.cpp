@@ -3,6 +3,7 @@
 #include "ui_main_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCursor>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -46,6 +47,8 @@ MainWindow::MainWindow(const std::string& executablePath, ErrorReporter reporter
     connectSliders();
     connectStyleList();
     connectPicture();
+    createActions();
+    setAcceptDrops(true);
     refreshFromModel();
 }
 
@@ -73,6 +76,12 @@ void MainWindow::applyFonts()
 void MainWindow::FormCreate()
 {
     run([this] { model_.FormCreate(); });
+}
+
+void MainWindow::openPicture(const QString& path)
+{
+    const std::string bytes = QFile::encodeName(path).toStdString();
+    run([this, bytes] { model_.openPicture(bytes); });
 }
 
 void MainWindow::run(const std::function<void()>& handler)
@@ -172,6 +181,7 @@ void MainWindow::refreshFromModel()
     const QSignalBlocker blocker(ui_->chkbxFixOrigin);
     ui_->chkbxFixOrigin->setChecked(model_.chkbxFixOrigin);
     if (model_.draw.canvas.exists()) ui_->Image1->showCanvas(model_.draw.canvas.data());
+    updateActions();
 }
 
 void MainWindow::beginBusy()

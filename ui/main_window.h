@@ -5,6 +5,7 @@
 #include "ui/error_report.h"
 #include "ui/main_window_model.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -29,6 +30,13 @@ public:
 
     // Runs the model's start-up before the window is first shown.
     void FormCreate();
+    // Opens a saved picture; a failure is reported like any other.
+    void openPicture(const QString& path);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void applyFonts();
@@ -39,6 +47,9 @@ private:
     void connectStyleList();
     void connectPicture();
     void onStyleTextEdited(const QString& text);
+    void createActions();
+    void updateActions();
+    void openPictureDialog();
 
     void beginBusy() override;
     void endBusy() override;
@@ -53,4 +64,8 @@ private:
     QElapsedTimer cursorAge_;
     velto::CursorPoint cursor_;
     bool busy_ = false;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
 };

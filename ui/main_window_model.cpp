@@ -1,6 +1,7 @@
 #include "ui/main_window_model.h"
 
 #include "export/snapshot.h"
+#include "history/record_file.h"
 #include "params/velto_error.h"
 #include "ui/view_navigation.h"
 
@@ -29,11 +30,60 @@ void MainWindowModel::FormCreate()
     draw.generator.randomState = static_cast<std::uint32_t>(clock_.now().millisecond);
     draw.CanvasSpaz();
     btnDrawClick("btnClear");
+    // The opening picture is where history starts.
+    history.settle();
 }
 
 void MainWindowModel::btnDrawClick(const std::string& senderName)
 {
-    draw.btnDrawClick(senderName, styleIndex);
+    HistoryStep step;
+    step.panelBefore = captureParameters(params);
+    step.styleIndex = styleIndex;
+    step.drawnBefore = draw.canvasDrawn;
+    planesBefore_ = draw.colorPlanes;
+    try {
+        draw.btnDrawClick(senderName, styleIndex);
+    } catch (...) {
+        recordPass(std::move(step));
+        throw;
+    }
+    recordPass(std::move(step));
+}
+
+void MainWindowModel::recordPass(HistoryStep step)
+{
+    // A pass that stopped before its pixels changed no pixel: nothing to undo.
+    if (!draw.lastPass()) return;
+    step.record = *draw.lastPass();
+    step.delta = PlaneDelta::between(planesBefore_, draw.colorPlanes);
+    step.panelAfter = captureParameters(params);
+    step.drawnAfter = draw.canvasDrawn;
+    history.push(std::move(step));
+}
+
+void MainWindowModel::undo()
+{
+    if (!canUndo()) return;
+    const HistoryStep& step = history.undo();
+    step.delta.revert(draw.colorPlanes);
+    showHistoryState(step.panelBefore, step.styleIndex, step.drawnBefore);
+}
+
+void MainWindowModel::redo()
+{
+    if (!canRedo()) return;
+    const HistoryStep& step = history.redo();
+    step.delta.apply(draw.colorPlanes);
+    showHistoryState(step.panelAfter, step.styleIndex, step.drawnAfter);
+}
+
+void MainWindowModel::showHistoryState(const ParameterSnapshot& panel, int style, bool drawn)
+{
+    paintCanvas(draw.colorPlanes, draw.canvas);
+    restoreParameters(params, panel);
+    styleIndex = style;
+    draw.canvasDrawn = drawn;
+    host_.repaintPicture();
 }
 
 void MainWindowModel::DrawOnChange()
@@ -58,7 +108,14 @@ void MainWindowModel::btnResetOriginClick()
 
 void MainWindowModel::btnSaveClick()
 {
-    BitmapFileToPNG(draw.canvas, settings, styleIndex, executablePath_, clock_, host_);
+    const std::string png = BitmapFileToPNG(draw.canvas, settings, styleIndex, executablePath_, clock_, host_);
+    PictureRecord record{history.pictureRecords(), draw.generator.randomState, styleIndex};
+    // A picture opened from pixels alone has no passes to start from; its
+    // PNG is all there is of it.
+    if (record.passes.empty() || record.passes.front().values.drawn ||
+        !record.passes.front().outcome.completed())
+        return;
+    writeRecordFile(record, recordPathFor(png));
 }
 
 void MainWindowModel::buttonSetFadeClick()

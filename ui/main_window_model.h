@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/undo_stack.h"
 #include "params/parameter_set.h"
 #include "params/settings_slots.h"
 #include "render/draw_command.h"
@@ -19,6 +20,7 @@ public:
     ParameterSet params;
     SettingsSlots settings;
     DrawCommand draw;
+    UndoStack history;
     int styleIndex = 1;  // ComboBox1's selected item; -1 when none
     bool chkbxFixOrigin = true;
 
@@ -38,10 +40,28 @@ public:
     // A movement notification of the slider named sliderName.
     void sliderMoved(const std::string& sliderName, std::int32_t position);
 
+    // Takes back the last pass, or takes it again: planes, canvas, drawn
+    // flag and panel as they were on that side of it. The generator is not
+    // rewound and the settings file is not written.
+    bool canUndo() const { return !draw.busy() && history.canUndo(); }
+    bool canRedo() const { return !draw.busy() && history.canRedo(); }
+    void undo();
+    void redo();
+
+    // Opens a saved picture (its PNG, record file or sidecar): replays its
+    // record, or takes its pixels when it has none, and loads its sidecar
+    // into the panel, so that drawing goes on as in the session that saved
+    // it. A file that is not such a picture changes nothing.
+    void openPicture(const std::string& path);
+
 private:
+    void recordPass(HistoryStep step);
+    void showHistoryState(const ParameterSnapshot& panel, int style, bool drawn);
+
     std::string executablePath_;
     WindowHost& host_;
     const LocalClock& clock_;
+    ColorPlanes planesBefore_;  // the planes as the running pass found them
 };
 
 }  // namespace velto

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "render/pass_record.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// What the record file beside a snapshot holds: the passes that make the
+// picture, from one that painted every pixel in the canvas colour on, and
+// what a session needs to go on from it.
+struct PictureRecord {
+    std::vector<PassRecord> passes;
+    std::uint32_t randomState = 0;
+    int styleIndex = 1;
+};
+
+inline constexpr int recordFormatVersion = 1;
+// Far more passes than anyone draws between two clears; a bound on what
+// opening a file may cost.
+inline constexpr std::size_t maxRecordedPasses = 5000;
+inline constexpr std::size_t maxRecordFileBytes = std::size_t{64} << 20;
+
+// "<png name>.json" beside a snapshot.
+std::string recordPathFor(const std::string& pngPath);
+
+std::string recordToJson(const PictureRecord& record);
+// Throws Error "Cannot create file "<full path>". <system text>".
+void writeRecordFile(const PictureRecord& record, const std::string& path);
+
+// Reads and checks a record file: its syntax, every type, count and range.
+// Throws Error naming the file and what is wrong with it.
+PictureRecord readRecordFile(const std::string& path);
+// The same for text already read; fileName only names it in messages.
+PictureRecord recordFromJson(const std::string& text, const std::string& fileName);
+
+}  // namespace velto

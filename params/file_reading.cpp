@@ -1,0 +1,60 @@
+#include "params/file_reading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace velto {
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text,
+                               int& errorCode)
+{
+    errorCode = 0;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) {
+        errorCode = errno;
+        return errorCode == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        errorCode = errno;
+        return FileReadResult::Failed;
+    }
+    if (!S_ISREG(status.st_mode)) return FileReadResult::NotRegular;
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            errorCode = errno;
+            return FileReadResult::Failed;
+        }
+        if (n == 0) return FileReadResult::Read;
+        // Checked as it grows: the size fstat gave may change while reading.
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) return FileReadResult::TooLarge;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace velto

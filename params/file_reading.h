@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace velto {
+
+enum class FileReadResult { Read, Missing, NotRegular, TooLarge, Failed };
+
+// Reads a whole regular file of at most maxBytes. Opening never blocks, so a
+// FIFO or a device in the file's place is reported, not waited on or read
+// without end. errorCode holds errno when the result is Failed.
+FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text,
+                               int& errorCode);
+
+}  // namespace velto
