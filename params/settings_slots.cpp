@@ -54,7 +54,7 @@ std::optional<int> firstSlotNumber(const std::string& path)
         if (key.size() <= prefix.size() + suffix.size()) continue;
         std::int32_t number = 0;
         const std::string digits = key.substr(prefix.size(), key.size() - prefix.size() - suffix.size());
-        const bool decimal = std::all_of(digits.begin(), digits.end(),
+        const bool decimal = std::all_of(digits.begin() + (digits.front() == '-'), digits.end(),
                                          [](char c) { return c >= '0' && c <= '9'; });
         if (key.rfind(prefix, 0) == 0 && decimal && tryStrToInt(digits, number)) return number;
     }

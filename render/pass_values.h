@@ -20,6 +20,8 @@ struct PassValues {
     std::int32_t Mr = 0, Mg = 0, Mb = 0;
     std::int32_t BG = 0;
     bool drawn = false;
+
+    friend bool operator==(const PassValues&, const PassValues&) = default;
 };
 
 }  // namespace velto

@@ -77,17 +77,21 @@ void MainWindowModel::openPicture(const std::string& path)
     try {
         int style = record ? record->styleIndex : styleIndex;
         if (isPresent(paths.sidecar)) {
-            if (const auto slot = firstSlotNumber(paths.sidecar); slot && *slot >= 0 && *slot <= 5)
-                style = *slot - 1;
-            settings.readSlotFrom(paths.sidecar, slotName(style + 1));
+            // A sidecar holds the slot of the style it was saved with.
+            if (const auto slot = firstSlotNumber(paths.sidecar); slot && *slot >= -1 && *slot <= 4)
+                style = *slot;
+            settings.readSlotFrom(paths.sidecar, slotName(style));
         }
         if (record) {
-            // The sidecar holds neither the origin nor the canvas colour.
+            // The sidecar holds neither the origin nor the canvas colour, nor
+            // the values the last pass showed.
             const PassValues& last = record->passes.back().values;
             params.labelXorigin.text = std::to_string(last.Cx);
             params.labelYorigin.text = std::to_string(last.Cy);
             params.tbBGColor.setPosition(last.BG);
             params.tbBGColorChange(params.tbBGColor);
+            params.labelFadeValue.text = std::to_string(last.F);
+            params.Label16.text = std::to_string(last.G);
             replayAsHistory(*record, captureParameters(params), style, *picture);
         } else {
             picture->canvas.CanvasSpaz();

@@ -1,0 +1,199 @@
+#include "history/record_file.h"
+#include "history/replay.h"
+#include "params/velto_error.h"
+#include "ui/main_window_model.h"
+#include "fixed_clock.h"
+#include "session_host.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+using namespace velto;
+
+namespace {
+
+bool samePlanes(const ColorPlanes& a, const ColorPlanes& b)
+{
+    return std::memcmp(a.data(), b.data(), ColorPlanes::valueCount * sizeof(std::int32_t)) == 0;
+}
+
+bool sameCanvas(const Canvas& a, const Canvas& b)
+{
+    return std::memcmp(a.data(), b.data(), Canvas::rowBytes * Canvas::size) == 0;
+}
+
+std::vector<std::string> labelTexts(ParameterSet& params)
+{
+    std::vector<std::string> texts;
+    for (const ValueLabel* label : params.labels()) texts.push_back(label->text);
+    for (const Slider* slider : params.sliders()) texts.push_back(std::to_string(slider->position()));
+    return texts;
+}
+
+struct Session : ::testing::Test {
+    TempDir dir;
+    DriftingCursorHost host;
+    FixedClock clock{{2025, 6, 7, 8, 9, 10, 321}};
+    MainWindowModel model{dir.file("velto022"), host, clock};
+    std::mt19937 dice{7};
+
+    Session() { model.FormCreate(); }
+
+    void chooseStyle(int style)
+    {
+        model.styleIndex = style;
+        model.ComboBox1Change();
+    }
+
+    // A pass whose spaz value is 0 divides by it at the first pixel. The
+    // push leaves a label alone when its slider already stands at the
+    // clamped value.
+    void failingPass()
+    {
+        chooseStyle(1);
+        model.params.tbSpazMin.setPosition(1);
+        model.params.labelSpazMin.text = "0";
+        model.params.labelSpazRange.text = "0";
+        EXPECT_THROW(model.btnDrawClick("btnDraw"), Error);
+        model.params.labelSpazMin.text = "100";
+    }
+
+    // Draws, Random draws, clears, style choices, undo and redo, mixed.
+    void playMixedSession(int actions)
+    {
+        for (int k = 0; k < actions; ++k) {
+            switch (dice() % 9) {
+            case 0: chooseStyle(static_cast<int>(dice() % 5)); break;
+            case 1: model.btnDrawClick("btnClear"); break;
+            case 2: model.undo(); break;
+            case 3: model.redo(); break;
+            case 4: case 5: model.btnDrawClick("btnRandom"); break;
+            default: model.btnDrawClick("btnDraw");
+            }
+        }
+    }
+
+    void expectReplayGivesTheWindowsPicture(const std::vector<PassRecord>& records)
+    {
+        ColorPlanes planes;
+        Canvas canvas;
+        replayPicture(records, planes, canvas);
+        EXPECT_TRUE(samePlanes(planes, model.draw.colorPlanes));
+        EXPECT_TRUE(sameCanvas(canvas, model.draw.canvas));
+    }
+};
+
+}  // namespace
+
+TEST_F(Session, ReplayingThePictureRecordsGivesTheSamePlanesAndCanvas)
+{
+    for (int round = 0; round < 3; ++round) {
+        playMixedSession(12);
+        chooseStyle(4);
+        model.btnDrawClick("btnDraw");  // follows the drifting cursor
+        failingPass();
+        model.btnDrawClick("btnRandom");
+        expectReplayGivesTheWindowsPicture(model.history.pictureRecords());
+    }
+}
+
+TEST_F(Session, TheRecordFileCarriesEveryPassExactly)
+{
+    playMixedSession(10);
+    chooseStyle(4);
+    model.btnDrawClick("btnRandom");
+    failingPass();
+    const PictureRecord written{model.history.pictureRecords(), 12345u, 4};
+    const PictureRecord read = recordFromJson(recordToJson(written), "picture.json");
+    EXPECT_EQ(read.randomState, 12345u);
+    EXPECT_EQ(read.styleIndex, 4);
+    ASSERT_EQ(read.passes.size(), written.passes.size());
+    for (std::size_t k = 0; k < read.passes.size(); ++k) {
+        EXPECT_TRUE(read.passes[k].values == written.passes[k].values);
+        EXPECT_EQ(read.passes[k].outcome, written.passes[k].outcome);
+        EXPECT_EQ(read.passes[k].cursor, written.passes[k].cursor);
+    }
+    expectReplayGivesTheWindowsPicture(read.passes);
+}
+
+TEST_F(Session, UndoAndRedoRestorePicturePanelAndDrawnFlag)
+{
+    model.btnDrawClick("btnDraw");
+    const ColorPlanes planesBefore = model.draw.colorPlanes;
+    const auto panelBefore = labelTexts(model.params);
+    const std::string settingsBefore = readFile(dir.file("velto022.ini"));
+    model.btnDrawClick("btnRandom");
+    const ColorPlanes planesAfter = model.draw.colorPlanes;
+    const auto panelAfter = labelTexts(model.params);
+    const std::uint32_t generatorAfter = model.draw.generator.randomState;
+    const std::string settingsAfter = readFile(dir.file("velto022.ini"));
+    ASSERT_NE(settingsAfter, settingsBefore);
+
+    model.undo();
+    EXPECT_TRUE(samePlanes(model.draw.colorPlanes, planesBefore));
+    EXPECT_EQ(labelTexts(model.params), panelBefore);
+    EXPECT_EQ(model.draw.generator.randomState, generatorAfter);  // not rewound
+    EXPECT_EQ(readFile(dir.file("velto022.ini")), settingsAfter);  // not written
+    model.redo();
+    EXPECT_TRUE(samePlanes(model.draw.colorPlanes, planesAfter));
+    EXPECT_EQ(labelTexts(model.params), panelAfter);
+
+    // Undo a Clear: the picture and drawn flag come back.
+    model.btnDrawClick("btnClear");
+    model.params.labelBGColor.text = "9";
+    failingPass();  // a failed pass paints in the canvas colour only up to where it stopped
+    model.undo();
+    model.undo();
+    EXPECT_TRUE(samePlanes(model.draw.colorPlanes, planesAfter));
+    EXPECT_TRUE(model.draw.canvasDrawn);
+    expectReplayGivesTheWindowsPicture(model.history.pictureRecords());
+}
+
+TEST_F(Session, ANewPassAfterUndoDropsTheRedoBranchAndStartUpIsNotUndone)
+{
+    EXPECT_FALSE(model.canUndo());  // the opening picture is where history starts
+    model.btnDrawClick("btnDraw");
+    model.btnDrawClick("btnDraw");
+    model.undo();
+    EXPECT_TRUE(model.canRedo());
+    model.btnDrawClick("btnRandom");
+    EXPECT_FALSE(model.canRedo());
+    model.undo();
+    model.undo();
+    EXPECT_FALSE(model.canUndo());
+    const std::uint8_t* bytes = model.draw.canvas.data();
+    EXPECT_TRUE(std::all_of(bytes, bytes + 700 * 2100, [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST_F(Session, PassesThatChangeNoPixelAreNotSteps)
+{
+    model.params.labelWidth.text = "wide";
+    EXPECT_THROW(model.btnDrawClick("btnDraw"), Error);
+    model.Image1ContextPopup();
+    model.sliderMoved("tbMaxRed", 10);
+    EXPECT_FALSE(model.canUndo());
+}
+
+TEST(UndoStackLimit, TheOldestStepsGoFirstAndThePictureKeepsItsRecords)
+{
+    TempDir dir;
+    DriftingCursorHost host;
+    FixedClock clock{{2025, 6, 7, 8, 9, 10, 1}};
+    MainWindowModel model{dir.file("velto022"), host, clock};
+    model.history = UndoStack(300 << 10);
+    model.FormCreate();
+    for (int k = 0; k < 12; ++k) model.btnDrawClick(k % 5 == 2 ? "btnClear" : "btnRandom");
+    EXPECT_LE(model.history.bytes(), std::size_t{300} << 10);
+    EXPECT_LT(model.history.depth(), 12u);
+    EXPECT_GE(model.history.depth(), 1u);
+    ColorPlanes planes;
+    Canvas canvas;
+    replayPicture(model.history.pictureRecords(), planes, canvas);
+    EXPECT_TRUE(samePlanes(planes, model.draw.colorPlanes));
+    while (model.canUndo()) model.undo();
+    replayPicture(model.history.pictureRecords(), planes, canvas);
+    EXPECT_TRUE(samePlanes(planes, model.draw.colorPlanes));
+}

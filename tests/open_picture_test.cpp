@@ -1,0 +1,159 @@
+#include "export/png_writer.h"
+#include "history/record_file.h"
+#include "params/velto_error.h"
+#include "ui/main_window_model.h"
+#include "fixed_clock.h"
+#include "session_host.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace velto;
+
+namespace {
+
+std::vector<std::string> panelTexts(MainWindowModel& model)
+{
+    std::vector<std::string> texts;
+    for (const ValueLabel* label : model.params.labels()) texts.push_back(label->text);
+    for (const Slider* slider : model.params.sliders()) {
+        texts.push_back(std::to_string(slider->min()) + ".." + std::to_string(slider->max()) + ":" +
+                        std::to_string(slider->position()));
+    }
+    texts.push_back(std::to_string(model.styleIndex));
+    return texts;
+}
+
+bool sameCanvas(const MainWindowModel& a, const MainWindowModel& b)
+{
+    return std::memcmp(a.draw.canvas.data(), b.draw.canvas.data(), Canvas::rowBytes * Canvas::size) == 0;
+}
+
+// Two sessions in two folders: the first draws and saves, the second opens.
+struct Reopen : ::testing::Test {
+    TempDir first, second;
+    DriftingCursorHost host;
+    FixedClock clock{{2025, 6, 7, 8, 9, 10, 321}};
+    FixedClock laterClock{{2025, 6, 8, 1, 2, 3, 999}};
+    MainWindowModel saving{first.file("velto022"), host, clock};
+    MainWindowModel opening{second.file("velto022"), host, laterClock};
+
+    Reopen()
+    {
+        saving.FormCreate();
+        opening.FormCreate();
+    }
+
+    std::string savedPng() const { return first.file("velto02220250607_08_09_10__321.png"); }
+};
+
+}  // namespace
+
+TEST_F(Reopen, AnOpenedPictureGoesOnExactlyAsTheSessionThatSavedIt)
+{
+    saving.styleIndex = 3;
+    saving.btnDrawClick("btnRandom");
+    saving.styleIndex = 2;
+    saving.btnDrawClick("btnRandom");
+    saving.btnDrawClick("btnDraw");
+    saving.undo();
+    saving.params.labelBGColor.text = "40";  // the canvas colour of the last pass is taken
+    saving.params.tbBGColor.setPosition(40);
+    saving.btnDrawClick("btnRandom");
+    saving.btnSaveClick();
+    ASSERT_TRUE(std::filesystem::exists(savedPng() + ".json"));
+
+    opening.openPicture(savedPng());
+    EXPECT_TRUE(sameCanvas(opening, saving));
+    const auto openedPanel = panelTexts(opening), savedPanel = panelTexts(saving);
+    for (std::size_t k = 0; k < savedPanel.size(); ++k) EXPECT_EQ(openedPanel[k], savedPanel[k]) << k;
+    EXPECT_EQ(opening.draw.generator.randomState, saving.draw.generator.randomState);
+    EXPECT_EQ(opening.draw.canvasDrawn, saving.draw.canvasDrawn);
+
+    for (const char* sender : {"btnDraw", "btnRandom", "btnDraw"}) {
+        saving.btnDrawClick(sender);
+        opening.btnDrawClick(sender);
+        EXPECT_TRUE(sameCanvas(opening, saving)) << sender;
+    }
+    // The opened passes can be undone, down to the picture's first clear.
+    int undone = 0;
+    while (opening.canUndo()) opening.undo(), ++undone;
+    EXPECT_EQ(undone, 6);  // three opened passes after the first clear, three drawn since
+}
+
+TEST_F(Reopen, TheRecordOrTheSidecarNamesThePictureToo)
+{
+    saving.btnDrawClick("btnRandom");
+    saving.btnSaveClick();
+    for (const std::string& path : {savedPng() + ".json", savedPng() + ".ini"}) {
+        opening.btnDrawClick("btnClear");
+        opening.openPicture(path);
+        EXPECT_TRUE(sameCanvas(opening, saving)) << path;
+    }
+}
+
+TEST_F(Reopen, APngWithoutRecordOpensAsPlanesFromItsPixels)
+{
+    saving.btnDrawClick("btnRandom");
+    saving.btnDrawClick("btnRandom");
+    const std::string png = first.file("plain.png");
+    writeCanvasPng(saving.draw.canvas, png);
+    saving.settings.WriteIniFile(slotName(1), png);  // a sidecar, as Save writes it
+    opening.openPicture(png);
+    EXPECT_TRUE(sameCanvas(opening, saving));
+    for (int c = 0; c < 3; ++c)
+        for (int i : {0, 350, 699})
+            for (int j : {0, 123, 699})
+                EXPECT_EQ(opening.draw.colorPlanes.at(c, i, j), saving.draw.colorPlanes.at(c, i, j));
+    EXPECT_TRUE(opening.draw.canvasDrawn);
+    EXPECT_FALSE(opening.canUndo());
+    // Colours within 0..255 make the planes exact: drawing goes on alike.
+    saving.draw.generator.randomState = opening.draw.generator.randomState = 5;
+    saving.btnDrawClick("btnDraw");
+    opening.btnDrawClick("btnDraw");
+    EXPECT_TRUE(sameCanvas(opening, saving));
+}
+
+TEST_F(Reopen, AFileThatIsNotAPictureIsNamedAndChangesNothing)
+{
+    opening.btnDrawClick("btnRandom");
+    const auto panel = panelTexts(opening);
+    MainWindowModel unchanged{second.file("copy"), host, laterClock};
+    unchanged.draw.CanvasSpaz();
+    std::memcpy(unchanged.draw.canvas.scanRows[699], opening.draw.canvas.data(), Canvas::rowBytes * Canvas::size);
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"notes.png", "hello", "it is not a PNG file"},
+        {"broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage", "it cannot be decoded"},
+        {"missing.png", "", "No such file or directory"},
+        {"bad.png.json", "{\"format\": 3", "it is not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = second.file(c.name);
+        if (!c.content.empty()) writeFile(path, c.content);
+        try {
+            opening.openPicture(path);
+            ADD_FAILURE() << c.name;
+        } catch (const Error& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.name), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+        EXPECT_EQ(panelTexts(opening), panel) << c.name;
+        EXPECT_TRUE(sameCanvas(opening, unchanged)) << c.name;
+    }
+    // A sidecar whose slot does not convert undoes its partial load.
+    saving.btnDrawClick("btnDraw");
+    saving.btnSaveClick();
+    writeFile(savedPng() + ".ini", "[width]\nstyle1width=wide\n");
+    EXPECT_THROW(opening.openPicture(savedPng()), Error);
+    EXPECT_EQ(panelTexts(opening), panel);
+    EXPECT_TRUE(sameCanvas(opening, unchanged));
+}
