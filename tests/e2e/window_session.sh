@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real program on a private X server: left-click the picture,
 # right-click it, press Save, then checks the settings file, the PNG and its
-# sidecar. Usage: window_session.sh <path to velto022>
+# sidecar; then Random, undo, redo and Save, and a second start that opens
+# the saved picture and draws on as the first run did.
+# Usage: window_session.sh <path to velto022>
 set -euo pipefail
 
 program="$1"
@@ -57,4 +59,46 @@ grep -q '^style1xoffset=-250$' "$png.ini" || fail "sidecar lacks the right-click
 grep -q '^style1yoffset=250$' "$png.ini" || fail "sidecar lacks the right-clicked Y offset"
 grep -q '^style1xoffset=0$' "$work/velto022.ini" || fail "the right-click wrote the settings file"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+[ -f "$png.json" ] || fail "no record file beside the PNG"
+
+# Saves and prints the new snapshot's name.
+save_picture() {
+  local count
+  count=$(ls "$work"/velto022*.png | wc -l)
+  click_at $((X + 89 + 28)) $((Y + 311 + 12)) 1
+  for _ in $(seq 50); do
+    [ "$(ls "$work"/velto022*.png | wc -l)" -gt "$count" ] && break
+    sleep 0.1
+  done
+  sleep 0.3
+  ls -t "$work"/velto022*.png | head -n 1
+}
+press() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key "$1"
+  sleep 0.5
+}
+
+click_at $((X + 48 + 28)) $((Y + 12)) 1                       # Random
+press ctrl+z
+undone=$(save_picture)
+cmp -s "$png" "$undone" || fail "Ctrl+Z did not bring the earlier picture back"
+press ctrl+y
+redone=$(save_picture)
+cmp -s "$png" "$redone" && fail "Ctrl+Y did not redo the Random draw"
+click_at $((picture_x + 350)) $((picture_y + 350)) 1          # a draw after the save
+continued=$(save_picture)
+kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
+
+(cd "$work" && exec ./velto022 "$redone") >"$work/out2.log" 2>&1 &
+app_pid=$!
+sleep 1
+window=$(xdotool search --sync --onlyvisible --name '^Velto022$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+picture_x=$((X + 153)); picture_y=$((Y + 1))
+reopened=$(save_picture)
+cmp -s "$redone" "$reopened" || fail "the reopened picture differs from the saved one"
+click_at $((picture_x + 350)) $((picture_y + 350)) 1
+second=$(save_picture)
+cmp -s "$continued" "$second" || fail "a draw after reopening differs from the first run's"
 echo "window session passed"

@@ -7,6 +7,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -237,4 +241,75 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST_F(WindowFixture, ShortcutsUndoAndRedoThePictureAndPanel)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    const QImage drawn = widget<QWidget>("Image1")->grab().toImage();
+    const QString width = text("labelWidth");
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    const QImage randomised = widget<QWidget>("Image1")->grab().toImage();
+    ASSERT_NE(randomised, drawn);
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), drawn);
+    EXPECT_EQ(text("labelWidth"), width);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), randomised);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), randomised);
+    EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST_F(WindowFixture, ThePanelsContextMenuOffersHistoryAndFiles)
+{
+    QMenu* shown = nullptr;
+    QStringList items;
+    QList<bool> enabled;
+    // The menu runs its own loop; read it once it is up, then close it.
+    QTimer::singleShot(0, [&] {
+        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!shown) return;
+        for (QAction* action : shown->actions()) {
+            if (action->isSeparator()) continue;
+            items << action->text() + "\t" + action->shortcut().toString();
+            enabled << action->isEnabled();
+        }
+        shown->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
+    QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[0], "Undo\tCtrl+Z");
+    EXPECT_EQ(items[1], "Redo\tCtrl+Shift+Z");
+    EXPECT_EQ(items[2], "Open…\tCtrl+O");
+    EXPECT_EQ(items[3], "Save\tCtrl+S");
+    EXPECT_TRUE(items[4].startsWith("Ctrl+Z undo"));
+    EXPECT_EQ(enabled, QList<bool>({false, false, true, true, false}));
+}
+
+TEST_F(WindowFixture, ADroppedPictureOpens)
+{
+    window.model().btnDrawClick("btnRandom");
+    window.model().btnSaveClick();
+    const QImage saved = widget<QWidget>("Image1")->grab().toImage();
+    const QString png = QDir(QString::fromStdString(dir.path().string()))
+                            .entryList({"*.png"}, QDir::Files).first();
+    QTest::mouseClick(widget<QPushButton>("btnClear"), Qt::LeftButton);
+    ASSERT_NE(widget<QWidget>("Image1")->grab().toImage(), saved);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file(png.toStdString())))});
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), saved);
+    EXPECT_TRUE(reported.isEmpty());
 }
