@@ -3,6 +3,28 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// The executable's path as the bytes the file system holds: Qt's own comes
+// back empty for a folder whose name is not valid UTF-8.
+std::string executablePath()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length > 0 && static_cast<std::size_t>(length) < path.size()) {
+        path.resize(static_cast<std::size_t>(length));
+        return path;
+    }
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,7 +40,7 @@ int main(int argc, char** argv)
                                  QStringLiteral("[picture]"));
     parser.process(application);
 
-    MainWindow window(QCoreApplication::applicationFilePath().toStdString());
+    MainWindow window(executablePath());
     window.FormCreate();
     if (!parser.positionalArguments().isEmpty()) window.openPicture(parser.positionalArguments().first());
     window.show();

@@ -1,17 +1,16 @@
 #include "export/png_writer.h"
 
+#include "params/atomic_file.h"
 #include "params/velto_error.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace velto {
 namespace {
@@ -23,9 +22,16 @@ namespace {
     throw Error("Cannot create file \"" + full + "\". " + std::strerror(error));
 }
 
-// Encodes into an open file; the only function that sees libpng's longjmp.
+void appendToString(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void noFlush(png_structp) {}
+
+// Encodes into memory; the only function that sees libpng's longjmp.
 // Returns false when libpng reported an error.
-bool encode(const Canvas& canvas, std::FILE* file)
+bool encode(const Canvas& canvas, std::string& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -35,7 +41,7 @@ bool encode(const Canvas& canvas, std::FILE* file)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, appendToString, noFlush);
     png_set_compression_level(png, 7);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, Canvas::size, Canvas::size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -55,32 +61,13 @@ bool encode(const Canvas& canvas, std::FILE* file)
     return true;
 }
 
-std::string temporaryNameBeside(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target(path);
-    return (target.parent_path() / ("." + target.filename().string() + ".part" +
-                                    std::to_string(::getpid()) + "_" + std::to_string(counter++)))
-        .string();
-}
-
 }  // namespace
 
 void writeCanvasPng(const Canvas& canvas, const std::string& path)
 {
-    const std::string temporary = temporaryNameBeside(path);
-    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-    if (!file) failCreate(path, errno);
-    const bool encoded = encode(canvas, file);
-    int error = std::ferror(file) ? (errno ? errno : EIO) : 0;
-    if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) error = errno;
-    if (std::fclose(file) != 0 && error == 0) error = errno;
-    if (!encoded && error == 0) error = EIO;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        std::remove(temporary.c_str());
-        failCreate(path, error);
-    }
+    std::string bytes;
+    if (!encode(canvas, bytes)) failCreate(path, ENOMEM);
+    if (const int error = replaceFileWhole(path, bytes)) failCreate(path, error);
 }
 
 }  // namespace velto

@@ -1,23 +1,39 @@
 #include "params/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <regex>
 
 namespace velto {
 namespace {
 
-std::string temporaryNameBeside(const std::string& path)
+namespace fs = std::filesystem;
+
+std::string temporaryNameBeside(const fs::path& target)
 {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target(path);
     const std::string name = "." + target.filename().string() + ".tmp" +
                              std::to_string(::getpid()) + "_" + std::to_string(counter++);
     return (target.parent_path() / name).string();
+}
+
+// The file a chain of symbolic links ends at; the path itself otherwise.
+fs::path linkTarget(fs::path path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
 }
 
 int writeAll(int fd, std::string_view content)
@@ -33,23 +49,66 @@ int writeAll(int fd, std::string_view content)
     return 0;
 }
 
+// A file for the new content: unnamed where the file system can, else
+// named as removeStaleTemporaries recognises. name is empty while unnamed.
+int openNewFile(const fs::path& target, std::string& name)
+{
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+        name.clear();
+        return unnamed;
+    }
+    name = temporaryNameBeside(target);
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+// Gives an unnamed file its temporary name, just before the rename.
+int nameFile(int fd, const fs::path& target, std::string& name)
+{
+    if (!name.empty()) return 0;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    name = temporaryNameBeside(target);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    name.clear();
+    return errno;
+}
+
 }  // namespace
 
 int replaceFileWhole(const std::string& path, std::string_view content)
 {
-    const std::string temporary = temporaryNameBeside(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const fs::path target = linkTarget(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) return S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;
+
+    std::string name;
+    const int fd = openNewFile(target, name);
     if (fd < 0) return errno;
     int error = 0;
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
-        error = errno;
+    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) error = errno;
     if (error == 0) error = writeAll(fd, content);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0) error = nameFile(fd, target, name);
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(temporary.c_str());
+    if (error == 0 && ::rename(name.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0 && !name.empty()) ::unlink(name.c_str());
     return error;
+}
+
+void removeStaleTemporaries(const std::string& folder)
+{
+    static const std::regex temporary(R"(\..+\.(tmp|part)([0-9]{1,9})_[0-9]+)");
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
+        if (!std::regex_match(name, match, temporary) || !entry.is_regular_file(error)) continue;
+        const auto pid = static_cast<pid_t>(std::stol(match[2].str()));
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        fs::remove(entry.path(), error);
+    }
 }
 
 }  // namespace velto

@@ -5,10 +5,19 @@
 
 namespace velto {
 
-// Writes content to a temporary file beside path, flushes it to disk and
-// renames it over path, so readers see the old file or the new one, never a
-// part. The new file keeps an existing file's permissions. Returns 0 or the
-// errno of the step that failed; on failure nothing is left behind.
+// Writes content to a new file beside path, flushes it to disk and renames
+// it over path, so readers see the old file or the new one, never a part. A
+// path that is a symbolic link keeps the link: the file it leads to is
+// replaced. The new file keeps an existing file's permissions. Where the
+// file system allows, the new file has no name until it is complete, so a
+// crash leaves nothing behind. Returns 0 or the errno of the step that
+// failed (EEXIST when something other than a regular file is in the way);
+// on failure nothing is left behind.
 int replaceFileWhole(const std::string& path, std::string_view content);
+
+// Removes this program's temporary files in folder that a crashed process
+// left behind: hidden, named after their target with ".tmp" or ".part", the
+// id of a process that no longer runs and a counter.
+void removeStaleTemporaries(const std::string& folder);
 
 }  // namespace velto

@@ -1,6 +1,7 @@
 #include "params/ini_file.h"
 
 #include "params/atomic_file.h"
+#include "params/file_reading.h"
 #include "params/str_to_int.h"
 #include "params/velto_error.h"
 
@@ -53,16 +54,11 @@ std::string keyLine(std::string_view key, std::string_view value)
     return std::string(key) + "=" + std::string(value);
 }
 
-bool readWholeFile(const std::string& path, std::string& text)
+// A line's text without the CR of its CR LF end.
+std::string_view content(std::string_view line)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
 }
 
 std::string fullName(const std::string& path)
@@ -76,23 +72,36 @@ std::string fullName(const std::string& path)
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
-    std::error_code error;
-    if (!std::filesystem::exists(path_, error)) return;
     std::string text;
-    if (!readWholeFile(path_, text)) {
+    int error = 0;
+    switch (readRegularFile(path_, maxSettingsBytes, text, error)) {
+    case FileReadResult::Missing: return;
+    case FileReadResult::Read: break;
+    case FileReadResult::TooLarge:
+        unreadableReason_ = " (larger than " + std::to_string(maxSettingsBytes >> 20) +
+                            " MB: not a settings file of this program)";
+        [[fallthrough]];
+    default:
         // Never rewrite what could not be read: save() refuses instead.
         unreadable_ = true;
         return;
     }
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     std::size_t start = 0;
+    if (text.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+        start = byteOrderMark.size();
+        byteOrderMark_ = true;
+    }
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
+        // A line keeps its bytes up to the LF, a CR before it included, so
+        // that it is written back exactly.
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-            if (lines_.empty()) newline_ = "\r\n";
-        }
+        const bool endsInCr = !line.empty() && line.back() == '\r';
+        if (lines_.empty() && endsInCr) newLineEnd_ = "\r";
+        // The last line may lack its end; it gets the file's.
+        if (end == text.size() && !endsInCr) line += newLineEnd_;
         lines_.push_back(std::move(line));
         start = end + 1;
     }
@@ -104,10 +113,11 @@ IniFile::Found IniFile::find(std::string_view section, std::string_view key) con
     bool inSection = false;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         std::string_view name, lineKey, value;
-        if (sectionName(lines_[i], name)) {
+        if (sectionName(content(lines_[i]), name)) {
             inSection = sameName(name, section);
             if (inSection && found.sectionLine == lines_.size()) found.sectionLine = i;
-        } else if (inSection && keyAndValue(lines_[i], lineKey, value) && sameName(lineKey, key)) {
+        } else if (inSection && keyAndValue(content(lines_[i]), lineKey, value) &&
+                   sameName(lineKey, key)) {
             found.keyLine = i;
             return found;
         }
@@ -120,8 +130,8 @@ std::size_t IniFile::endOfSection(std::size_t headerLine) const
     std::size_t lastContent = headerLine;
     for (std::size_t i = headerLine + 1; i < lines_.size(); ++i) {
         std::string_view name;
-        if (sectionName(lines_[i], name)) break;
-        if (!trimBlanks(lines_[i]).empty()) lastContent = i;
+        if (sectionName(content(lines_[i]), name)) break;
+        if (!trimBlanks(content(lines_[i])).empty()) lastContent = i;
     }
     return lastContent + 1;
 }
@@ -132,7 +142,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     const Found found = find(section, key);
     if (found.keyLine == lines_.size()) return std::string(defaultValue);
     std::string_view lineKey, value;
-    keyAndValue(lines_[found.keyLine], lineKey, value);
+    keyAndValue(content(lines_[found.keyLine]), lineKey, value);
     return std::string(value);
 }
 
@@ -142,9 +152,9 @@ std::vector<std::string> IniFile::keys(std::string_view section) const
     bool inSection = false;
     for (const std::string& line : lines_) {
         std::string_view name, key, value;
-        if (sectionName(line, name))
+        if (sectionName(content(line), name))
             inSection = sameName(name, section);
-        else if (inSection && keyAndValue(line, key, value))
+        else if (inSection && keyAndValue(content(line), key, value))
             names.emplace_back(key);
     }
     return names;
@@ -164,13 +174,14 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
 {
     const Found found = find(section, key);
     if (found.keyLine != lines_.size()) {
-        lines_[found.keyLine] = keyLine(key, value);
+        std::string& line = lines_[found.keyLine];
+        line = keyLine(key, value) + std::string(line.size() - content(line).size(), '\r');
     } else if (found.sectionLine != lines_.size()) {
         const auto at = static_cast<std::ptrdiff_t>(endOfSection(found.sectionLine));
-        lines_.insert(lines_.begin() + at, keyLine(key, value));
+        lines_.insert(lines_.begin() + at, keyLine(key, value) + newLineEnd_);
     } else {
-        lines_.push_back("[" + std::string(section) + "]");
-        lines_.push_back(keyLine(key, value));
+        lines_.push_back("[" + std::string(section) + "]" + newLineEnd_);
+        lines_.push_back(keyLine(key, value) + newLineEnd_);
     }
 }
 
@@ -182,15 +193,14 @@ void IniFile::writeInteger(std::string_view section, std::string_view key, std::
 void IniFile::save() const
 {
     if (unreadable_) failWrite();
-    std::string content;
-    for (const std::string& line : lines_) content += line + newline_;
-
-    if (replaceFileWhole(path_, content) != 0) failWrite();
+    std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
+    for (const std::string& line : lines_) text += line + '\n';
+    if (replaceFileWhole(path_, text) != 0) failWrite();
 }
 
 void IniFile::failWrite() const
 {
-    throw Error("Unable to write to " + fullName(path_));
+    throw Error("Unable to write to " + fullName(path_) + unreadableReason_);
 }
 
 }  // namespace velto

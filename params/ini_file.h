@@ -8,10 +8,17 @@
 namespace velto {
 
 // An INI file held in memory. Reads tolerate any content (CR LF or LF lines,
-// names in any letter case, blanks around names and values); writes change
-// the text in memory and save() puts the whole file in place at once.
+// a UTF-8 byte-order mark, names in any letter case, blanks around names and
+// values); writes change the text in memory and save() puts the whole file
+// in place at once, every line it did not change byte for byte as it was.
+// A file that is not a regular file, or is too large, reads as empty and is
+// never saved over.
 class IniFile {
 public:
+    // Larger files are not settings files this program wrote; they are
+    // neither read whole nor rewritten.
+    static constexpr std::size_t maxSettingsBytes = std::size_t{8} << 20;
+
     // A missing file reads as empty; nothing is created until save().
     explicit IniFile(std::string path);
 
@@ -47,9 +54,11 @@ private:
     [[noreturn]] void failWrite() const;
 
     std::string path_;
-    std::vector<std::string> lines_;
-    std::string newline_ = "\n";
+    std::vector<std::string> lines_;  // without their LF
+    std::string newLineEnd_;          // "\r" when the file's lines end in CR LF
+    bool byteOrderMark_ = false;
     bool unreadable_ = false;
+    std::string unreadableReason_;
 };
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 #include "params/settings_slots.h"
 
+#include "params/file_lock.h"
 #include "params/ini_file.h"
 #include "params/str_to_int.h"
 
@@ -104,6 +105,10 @@ void SettingsSlots::loadSlot(const std::string& path, const std::string& slot)
 void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fileName)
 {
     const ParameterSet& p = params_;
+    // Another window may save the settings file too: read it afresh under
+    // the lock, so this save changes only its own slot's keys.
+    std::optional<FileLock> lock;
+    if (fileName.empty()) lock.emplace(settingsPath_);
     IniFile ini(fileName.empty() ? settingsPath_ : fileName + ".ini");
     for (const LabelKey& key : labelKeys)
         ini.writeString(key.section, slot + key.suffix, (p.*key.label).text);

@@ -9,7 +9,13 @@ namespace velto {
 // message box, so it is always a finished, user-facing sentence.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    explicit Error(const std::string& message) : std::runtime_error(message), message_(message) {}
+
+    // The whole text, NUL bytes included, where what() stops at the first.
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 }  // namespace velto

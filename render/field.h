@@ -101,6 +101,15 @@ std::int64_t Field::ringDistance(int i, int j, std::int32_t bx, std::int32_t by)
     return C::round(fabsl(d - static_cast<long double>(v_.W)));
 }
 
+// base - rounded, wrapping instead of overflowing: a rounding out of range
+// (which raises the invalid-operation flag and fails the pass) gives the
+// 64-bit integer indefinite, which no subtraction may overflow on.
+inline std::int64_t wrappingSubtract64(std::int32_t base, std::int64_t rounded)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(std::int64_t{base}) -
+                                     static_cast<std::uint64_t>(rounded));
+}
+
 template <int Style, class Trig, class C>
 void Field::warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
                         double& q) const
@@ -117,8 +126,8 @@ void Field::warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, do
         const long double sx = Trig::sin(C::step(C::step(X * X / G) / Bx));
         const long double sy = Trig::sin(C::step(C::step(Y / 2) / By));
         const long double syy = Trig::sin(C::step(C::step(Y * Y / G) / By));
-        p = static_cast<double>(std::int64_t{bx} - C::round(cx * (sx * G)));
-        q = static_cast<double>(std::int64_t{by} - C::round(sy * (syy * G)));
+        p = static_cast<double>(wrappingSubtract64(bx, C::round(cx * (sx * G))));
+        q = static_cast<double>(wrappingSubtract64(by, C::round(sy * (syy * G))));
     } else if constexpr (Style == 3) {
         const long double cSum = Trig::cos(C::step((X + Y) / G));
         Trig::sinCos(C::step(X * Y / G), s1, c1);

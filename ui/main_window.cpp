@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "params/velto_error.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
@@ -89,11 +90,14 @@ void MainWindow::run(const std::function<void()>& handler)
     try {
         handler();
         refreshFromModel();
-    } catch (const std::exception& error) {
+    } catch (const velto::Error& error) {
         // The window stays usable after any failure; it shows the state the
         // handler left before the user reads why.
         refreshFromModel();
-        reporter_(this, withFullStop(QString::fromStdString(error.what())));
+        reporter_(this, messageForBox(error.message()));
+    } catch (const std::exception& error) {
+        refreshFromModel();
+        reporter_(this, messageForBox(error.what()));
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include "export/snapshot.h"
 #include "history/record_file.h"
+#include "params/atomic_file.h"
 #include "params/velto_error.h"
 #include "ui/view_navigation.h"
+
+#include <filesystem>
 
 namespace velto {
 
@@ -19,6 +22,8 @@ MainWindowModel::MainWindowModel(std::string executablePath, WindowHost& host,
 
 void MainWindowModel::FormCreate()
 {
+    // What a crash in an earlier run left half written goes first.
+    removeStaleTemporaries(std::filesystem::path(settings.settingsPath()).parent_path().string());
     draw.canvasDrawn = false;
     try {
         settings.ReadIniFile("style1");

@@ -101,4 +101,15 @@ cmp -s "$redone" "$reopened" || fail "the reopened picture differs from the save
 click_at $((picture_x + 350)) $((picture_y + 350)) 1
 second=$(save_picture)
 cmp -s "$continued" "$second" || fail "a draw after reopening differs from the first run's"
+kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
+
+# A folder whose name is not valid UTF-8 still holds the settings file.
+odd="$work/$(printf 'pictures\xff')"
+mkdir "$odd"
+cp "$program" "$odd/velto022"
+(cd / && exec "$odd/velto022") >"$work/out3.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 50); do [ -f "$odd/velto022.ini" ] && break; sleep 0.1; done
+[ -f "$odd/velto022.ini" ] || fail "no settings file beside an executable in a non-UTF-8 folder"
+[ -e "/.ini" ] && fail "the settings file went to the current folder"
 echo "window session passed"

@@ -313,3 +313,23 @@ TEST_F(WindowFixture, ADroppedPictureOpens)
     EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), saved);
     EXPECT_TRUE(reported.isEmpty());
 }
+
+TEST(WindowStartUp, ALongInvalidValueIsReportedShortAndAtOnce)
+{
+    TempDir dir;
+    writeFile(dir.file("velto022.ini"), "[width]\nstyle1width=" + std::string(1 << 20, 'w') + "\n");
+    QStringList reported;
+    MainWindow window{dir.file("velto022"), [&](QWidget*, const QString& message) { reported << message; }};
+    window.FormCreate();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0], "'" + QString(200, 'w') + "…' is not a valid integer value.");
+}
+
+TEST(MessageForBox, ShowsNulBytesAndKeepsShortValues)
+{
+    EXPECT_EQ(messageForBox(std::string("'50\0" "0' is not a valid integer value", 35)),
+              "'50\\00' is not a valid integer value.");
+    const std::string exact = "'" + std::string(200, '7') + "' is not a valid integer value";
+    EXPECT_EQ(messageForBox(exact), QString::fromStdString(exact) + ".");
+    EXPECT_EQ(messageForBox("Unable to write to /x/velto022.ini"), "Unable to write to /x/velto022.ini.");
+}

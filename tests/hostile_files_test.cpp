@@ -1,0 +1,177 @@
+// Settings and snapshot files that are not what they seem, crashes that
+// leave files behind, and two windows on one settings file.
+#include "params/atomic_file.h"
+#include "params/ini_file.h"
+#include "params/settings_slots.h"
+#include "params/str_to_int.h"
+#include "params/velto_error.h"
+#include "export/png_writer.h"
+#include "ui/main_window_model.h"
+#include "fake_host.h"
+#include "fixed_clock.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+using namespace velto;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string saveFailure(IniFile& ini)
+{
+    try {
+        ini.save();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+pid_t deadProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+}  // namespace
+
+TEST(HostileFiles, SpecialFilesReadAsDefaultsAndAreNeverSavedOver)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir.file("zero.ini");
+    fs::create_symlink("/dev/zero", zero);
+    for (const std::string& path : {fifo, zero}) {
+        IniFile ini(path);  // returns at once: no blocking open, no endless read
+        EXPECT_EQ(ini.readString("fade", "style1min", "40"), "40");
+        ini.writeString("fade", "style1min", "1");
+        EXPECT_EQ(saveFailure(ini), "Unable to write to " + path);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(fs::is_symlink(zero));
+    Canvas canvas;
+    canvas.CanvasSpaz();
+    EXPECT_THROW(writeCanvasPng(canvas, fifo), Error);
+    ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+TEST(HostileFiles, AFifoSettingsFileDoesNotHangStartUp)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("velto022.ini").c_str(), 0600), 0);
+    FakeHost host;
+    FixedClock clock{{2025, 1, 1, 1, 1, 1, 1}};
+    MainWindowModel model{dir.file("velto022"), host, clock};
+    try {
+        model.FormCreate();
+        ADD_FAILURE() << "the start-up save should fail";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + dir.file("velto022.ini"));
+    }
+    EXPECT_EQ(model.params.labelFadeMin.text, "40");
+}
+
+TEST(HostileFiles, AHugeSettingsFileIsNotReadWholeAndTheMessageSaysWhy)
+{
+    TempDir dir;
+    const std::string path = dir.file("big.ini");
+    writeFile(path, "[fade]\nstyle1min=7\n" + std::string(IniFile::maxSettingsBytes, ';'));
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("fade", "style1min", "40"), "40");
+    EXPECT_NE(saveFailure(ini).find("larger than 8 MB"), std::string::npos);
+    EXPECT_EQ(fs::file_size(path), IniFile::maxSettingsBytes + 19);
+}
+
+TEST(HostileFiles, AByteOrderMarkAndStrayCarriageReturnsSurviveSaves)
+{
+    TempDir dir;
+    const std::string path = dir.file("s.ini");
+    const std::string original = "\xEF\xBB\xBF[fade]\nstyle1min=7\nnote=a\r\r\n[b]\r\nk=1\n";
+    writeFile(path, original);
+    for (int save = 0; save < 3; ++save) {
+        IniFile ini(path);
+        EXPECT_EQ(ini.readString("fade", "style1min", "40"), "7");
+        ini.writeString("fade", "style1min", "7");
+        ini.save();
+    }
+    EXPECT_EQ(readFile(path), original);
+}
+
+TEST(HostileFiles, ASymbolicLinkToTheSettingsFileStaysALink)
+{
+    TempDir dir;
+    fs::create_directory(dir.path() / "dotfiles");
+    writeFile(dir.file("dotfiles/velto022.ini"), "[fade]\nstyle1min=7\n");
+    fs::create_symlink("dotfiles/velto022.ini", dir.file("velto022.ini"));
+    IniFile ini(dir.file("velto022.ini"));
+    ini.writeString("fade", "style1min", "8");
+    ini.save();
+    EXPECT_TRUE(fs::is_symlink(dir.file("velto022.ini")));
+    EXPECT_EQ(readFile(dir.file("dotfiles/velto022.ini")), "[fade]\nstyle1min=8\n");
+    EXPECT_EQ(dir.entryCount(), 2);
+}
+
+TEST(HostileFiles, ACrashedRunsTemporariesGoAtStartUpAndSavesLeaveNone)
+{
+    TempDir dir;
+    const pid_t dead = deadProcessId();
+    const std::string stale[] = {".velto022.ini.tmp" + std::to_string(dead) + "_0",
+                                 ".velto02220250101.png.part" + std::to_string(dead) + "_12"};
+    const std::string kept[] = {".velto022.ini.tmp1_0", ".velto022.ini.tmp" + std::to_string(::getpid()) + "_5",
+                                "notes.tmp" + std::to_string(dead) + "_1"};
+    for (const auto& name : stale) writeFile(dir.file(name), "half");
+    for (const auto& name : kept) writeFile(dir.file(name), "mine");
+    FakeHost host;
+    FixedClock clock{{2025, 1, 1, 1, 1, 1, 1}};
+    MainWindowModel model{dir.file("velto022"), host, clock};
+    model.FormCreate();
+    model.btnSaveClick();
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir.file(name))) << name;
+    // The settings file, the PNG, its sidecar and record, and the lock.
+    EXPECT_EQ(dir.entryCount(), 5 + 3);
+}
+
+TEST(HostileFiles, TwoWindowsOnOneSettingsFileKeepEachOthersSaves)
+{
+    TempDir dir;
+    const std::string path = dir.file("velto022.ini");
+    const auto saveSlotRepeatedly = [&path](int style) {
+        ParameterSet params;
+        SettingsSlots slots(params, path);
+        for (int k = 0; k < 40; ++k) {
+            params.labelWidth.text = std::to_string(k);
+            slots.WriteIniFile(slotName(style), "");
+        }
+    };
+    std::thread first(saveSlotRepeatedly, 1), second(saveSlotRepeatedly, 2);
+    first.join();
+    second.join();
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readString("width", "style1width", ""), "39");
+    EXPECT_EQ(ini.readString("width", "style2width", ""), "39");
+}
+
+TEST(HostileFiles, ANulInAValueStaysInTheErrorsMessage)
+{
+    try {
+        strToInt(std::string("50\0" "0", 4));
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), std::string("'50\0" "0' is not a valid integer value", 35));
+    }
+}
