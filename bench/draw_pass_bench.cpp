@@ -3,20 +3,13 @@
 #include "render/floating_point.h"
 #include "render/pixel_loop.h"
 
+#include "still_cursor_host.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 namespace {
-
-class StillCursorHost : public velto::WindowHost {
-public:
-    void beginBusy() override {}
-    void endBusy() override {}
-    void setWaitCursor(bool) override {}
-    void repaintPicture() override {}
-    velto::CursorPoint cursorOverPicture() override { return {200, 300}; }
-};
 
 velto::PassValues defaultPass(int style)
 {

@@ -3,6 +3,8 @@
 #include "render/floating_point.h"
 #include "ui/main_window_model.h"
 
+#include "still_cursor_host.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,15 +13,6 @@
 
 namespace {
 
-class QuietHost : public velto::WindowHost {
-public:
-    void beginBusy() override {}
-    void endBusy() override {}
-    void setWaitCursor(bool) override {}
-    void repaintPicture() override {}
-    velto::CursorPoint cursorOverPicture() override { return {200, 300}; }
-};
-
 struct FixedClock : velto::LocalClock {
     velto::LocalTime now() const override { return {2025, 1, 2, 3, 4, 5, 678}; }
 };
@@ -27,7 +20,7 @@ struct FixedClock : velto::LocalClock {
 // A session in a folder of its own, removed afterwards.
 struct BenchSession {
     std::filesystem::path folder;
-    QuietHost host;
+    StillCursorHost host;
     FixedClock clock;
     std::unique_ptr<velto::MainWindowModel> model;
 

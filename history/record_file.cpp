@@ -233,6 +233,9 @@ PictureRecord recordFromJson(const std::string& text, const std::string& fileNam
         return pictureFromJson(Json::parse(text, depthLimit));
     } catch (const Json::parse_error& error) {
         failOpen(fileName, "it is not valid JSON (byte " + std::to_string(error.byte) + ")");
+    } catch (const Json::exception&) {
+        // Such as a number beyond any floating-point range.
+        failOpen(fileName, "it is not valid JSON (a number out of range)");
     } catch (const Invalid& invalid) {
         failOpen(fileName, invalid.what);
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need,
-# only those that are missing.
+# and any named as arguments; only those that are missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +9,7 @@ packages=(
   libpng-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool pngcheck x11-utils
+  "$@"
 )
 
 missing=()

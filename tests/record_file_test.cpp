@@ -58,6 +58,7 @@ TEST(RecordFile, HostileRecordsAreRefusedWithWhatIsWrong)
     const std::pair<std::string, std::string> cases[] = {
         {"", "not valid JSON"},
         {"[1,2", "not valid JSON"},
+        {"2E666", "not valid JSON (a number out of range)"},
         {"[]", "not a picture record"},
         {R"({"format":"something else"})", "not a picture record"},
         {recordWith(""), "holds no passes"},

@@ -1,0 +1,55 @@
+// The field with any 32-bit pass values: the fast evaluation and the checked
+// one agree wherever no floating-point error is raised, and nothing in either
+// is undefined.
+#include "params/velto_error.h"
+#include "render/field.h"
+#include "render/trig.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+template <int Style>
+void compare(const velto::Field& field, int i, int j, std::int32_t bx, std::int32_t by)
+{
+    velto::floating_point::clearErrors();
+    const std::int64_t fast = field.ringDistance<Style, velto::FastTrig, velto::Unchecked>(i, j, bx, by);
+    const bool raised = velto::floating_point::errorRaised();
+    velto::floating_point::clearErrors();
+    try {
+        const std::int64_t checked = field.ringDistance<Style, velto::FastTrig, velto::Checked>(i, j, bx, by);
+        velto::floating_point::throwIfError();
+        if (raised || checked != fast) std::abort();
+    } catch (const velto::Error&) {
+        if (!raised) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::int32_t words[20] = {};
+    std::memcpy(words, data, std::min(size, sizeof words));
+    velto::PassValues v;
+    std::int32_t* fields[] = {&v.Cx, &v.Cy, &v.Ox, &v.Oy, &v.G, &v.Bx, &v.By, &v.XM1, &v.XM2,
+                              &v.YM1, &v.YM2, &v.W, &v.F};
+    for (std::size_t k = 0; k < std::size(fields); ++k) *fields[k] = words[k];
+    v.rotation = words[13] % 181;
+    v.Z = 1 + static_cast<std::int32_t>(static_cast<std::uint32_t>(words[14]) % 2000);
+    const int i = static_cast<int>(static_cast<std::uint32_t>(words[15]) % 700);
+    const int j = static_cast<int>(static_cast<std::uint32_t>(words[16]) % 700);
+    velto::floating_point::setUp();
+    const velto::Field field(v);
+    switch (static_cast<std::uint32_t>(words[17]) % 5) {
+    case 0: compare<0>(field, i, j, v.Bx, v.By); break;
+    case 1: compare<1>(field, i, j, v.Bx, v.By); break;
+    case 2: compare<2>(field, i, j, v.Bx, v.By); break;
+    case 3: compare<3>(field, i, j, v.Bx, v.By); break;
+    default: compare<4>(field, i, j, std::max(1, v.Bx), std::max(1, v.By));
+    }
+    return 0;
+}
