@@ -1,12 +1,16 @@
 #include "render/floating_point.h"
+#include "ui/file_locations.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -24,12 +28,33 @@ std::string executablePath()
     return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
+// Beside the executable when it lives in a folder of its own; in the user's
+// configuration and pictures folders when it is installed.
+velto::FileLocations fileLocations(const std::string& executable)
+{
+    const std::string folder = std::filesystem::path(executable).parent_path().string();
+    if (velto::runsPortable(executable, ::access(folder.c_str(), W_OK) == 0))
+        return velto::portableLocations(executable);
+    const auto place = [](QStandardPaths::StandardLocation location) {
+        return QFile::encodeName(QStandardPaths::writableLocation(location)).toStdString();
+    };
+    return velto::userLocations(place(QStandardPaths::AppConfigLocation),
+                                place(QStandardPaths::PicturesLocation));
+}
+
+QStringList arguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int k = 0; k < argc; ++k) list << QFile::decodeName(argv[k]);
+    return list;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     velto::floating_point::setUp();
-    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velto022"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Makes abstract pictures from a ring field."));
@@ -38,9 +63,27 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("picture"),
                                  QStringLiteral("A saved picture (.png or .json) to open and go on with."),
                                  QStringLiteral("[picture]"));
-    parser.process(application);
+    // --help and --version are answered before the window system is opened,
+    // so they work without a display.
+    const QStringList given = arguments(argc, argv);
+    if (given.contains(QStringLiteral("--version")) || given.contains(QStringLiteral("-v"))) {
+        std::fputs("velto022 " VELTO_VERSION "\n", stdout);
+        return 0;
+    }
+    if (given.contains(QStringLiteral("--help")) || given.contains(QStringLiteral("-h"))) {
+        parser.parse(given);
+        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                        QStringLiteral("velto022"))),
+                   stdout);
+        return 0;
+    }
 
-    MainWindow window(executablePath());
+    QApplication application(argc, argv);  // takes the toolkit's own options out
+    if (!parser.parse(QApplication::arguments())) {
+        std::fprintf(stderr, "velto022: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    MainWindow window(fileLocations(executablePath()));
     window.FormCreate();
     if (!parser.positionalArguments().isEmpty()) window.openPicture(parser.positionalArguments().first());
     window.show();

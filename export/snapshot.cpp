@@ -6,13 +6,12 @@
 namespace velto {
 
 std::string BitmapFileToPNG(const Canvas& canvas, SettingsSlots& slots, int styleIndex,
-                            const std::string& executablePath, const LocalClock& clock,
+                            const std::string& snapshotBase, const LocalClock& clock,
                             WindowHost& host)
 {
     host.setWaitCursor(true);
     try {
-        const std::string base = snapshotBaseName(executablePath);
-        const std::string fileName = base + snapshotTimestamp(clock.now()) + ".png";
+        const std::string fileName = snapshotBase + snapshotTimestamp(clock.now()) + ".png";
         writeCanvasPng(canvas, fileName);
         slots.WriteIniFile(slotName(styleIndex), fileName);
         host.setWaitCursor(false);

@@ -9,11 +9,10 @@
 
 namespace velto {
 
-// Save: the canvas as "<executable without extension><timestamp>.png" beside
-// the executable, then the parameters as one slot in "<that name>.ini".
-// Returns the PNG's name.
+// Save: the canvas as "<snapshotBase><timestamp>.png", then the parameters
+// as one slot in "<that name>.ini". Returns the PNG's name.
 std::string BitmapFileToPNG(const Canvas& canvas, SettingsSlots& slots, int styleIndex,
-                            const std::string& executablePath, const LocalClock& clock,
+                            const std::string& snapshotBase, const LocalClock& clock,
                             WindowHost& host);
 
 }  // namespace velto

@@ -86,7 +86,7 @@ struct SnapshotFixture : ::testing::Test {
 
     std::string save(const std::string& executable)
     {
-        return BitmapFileToPNG(patternedCanvas(), slots, 1, executable, clock, host);
+        return BitmapFileToPNG(patternedCanvas(), slots, 1, snapshotBaseName(executable), clock, host);
     }
 };
 

@@ -31,12 +31,12 @@ constexpr qint64 cursorReuseMs = 4;
 
 }  // namespace
 
-MainWindow::MainWindow(const std::string& executablePath, ErrorReporter reporter)
+MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::MainWindow>()),
-      model_(executablePath, *this, clock_),
+      model_(std::move(locations), *this, clock_),
       reporter_(std::move(reporter))
 {
     ui_->setupUi(this);
@@ -223,8 +223,8 @@ void MainWindow::repaintPicture()
 velto::CursorPoint MainWindow::cursorOverPicture()
 {
     if (!busy_ || !cursorAge_.isValid() || cursorAge_.elapsed() >= cursorReuseMs) {
-        const QPoint local = ui_->Image1->mapFromGlobal(QCursor::pos());
-        cursor_ = {local.x(), local.y()};
+        const QPoint canvas = ui_->Image1->canvasPointAt(ui_->Image1->mapFromGlobal(QPointF(QCursor::pos())));
+        cursor_ = {canvas.x(), canvas.y()};
         cursorAge_.start();
     }
     return cursor_;

@@ -23,7 +23,12 @@ class MainWindow;
 class MainWindow : public QWidget, private velto::WindowHost {
     Q_OBJECT
 public:
-    explicit MainWindow(const std::string& executablePath, ErrorReporter reporter = showErrorBox);
+    explicit MainWindow(velto::FileLocations locations, ErrorReporter reporter = showErrorBox);
+    // Files beside the executable.
+    explicit MainWindow(const std::string& executablePath, ErrorReporter reporter = showErrorBox)
+        : MainWindow(velto::portableLocations(executablePath), std::move(reporter))
+    {
+    }
     ~MainWindow() override;
 
     velto::MainWindowModel& model() { return model_; }

@@ -9,12 +9,21 @@
 #include <filesystem>
 
 namespace velto {
+namespace {
 
-MainWindowModel::MainWindowModel(std::string executablePath, WindowHost& host,
-                                 const LocalClock& clock)
-    : settings(params, settingsPathFor(executablePath)),
+// A missing folder is made; a failure shows when a file is written there.
+void createFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+}
+
+}  // namespace
+
+MainWindowModel::MainWindowModel(FileLocations locations, WindowHost& host, const LocalClock& clock)
+    : settings(params, std::move(locations.settingsFile)),
       draw(params, settings, host),
-      executablePath_(std::move(executablePath)),
+      snapshotBase_(std::move(locations.snapshotBase)),
       host_(host),
       clock_(clock)
 {
@@ -22,8 +31,11 @@ MainWindowModel::MainWindowModel(std::string executablePath, WindowHost& host,
 
 void MainWindowModel::FormCreate()
 {
-    // What a crash in an earlier run left half written goes first.
-    removeStaleTemporaries(std::filesystem::path(settings.settingsPath()).parent_path().string());
+    // The settings folder of an installed program is made on first use; what
+    // a crash in an earlier run left half written goes first.
+    const std::string settingsFolder = std::filesystem::path(settings.settingsPath()).parent_path().string();
+    createFolder(settingsFolder);
+    removeStaleTemporaries(settingsFolder);
     draw.canvasDrawn = false;
     try {
         settings.ReadIniFile("style1");
@@ -113,7 +125,8 @@ void MainWindowModel::btnResetOriginClick()
 
 void MainWindowModel::btnSaveClick()
 {
-    const std::string png = BitmapFileToPNG(draw.canvas, settings, styleIndex, executablePath_, clock_, host_);
+    createFolder(std::filesystem::path(snapshotBase_).parent_path().string());
+    const std::string png = BitmapFileToPNG(draw.canvas, settings, styleIndex, snapshotBase_, clock_, host_);
     PictureRecord record{history.pictureRecords(), draw.generator.randomState, styleIndex};
     // A picture opened from pixels alone has no passes to start from; its
     // PNG is all there is of it.

@@ -6,6 +6,7 @@
 #include "render/draw_command.h"
 #include "render/local_clock.h"
 #include "render/window_host.h"
+#include "ui/file_locations.h"
 
 #include <string>
 
@@ -15,7 +16,12 @@ namespace velto {
 // calls one of these handlers per user event, then shows the state again.
 class MainWindowModel {
 public:
-    MainWindowModel(std::string executablePath, WindowHost& host, const LocalClock& clock);
+    MainWindowModel(FileLocations locations, WindowHost& host, const LocalClock& clock);
+    // Files beside the executable, as a program in a folder of its own keeps them.
+    MainWindowModel(const std::string& executablePath, WindowHost& host, const LocalClock& clock)
+        : MainWindowModel(portableLocations(executablePath), host, clock)
+    {
+    }
 
     ParameterSet params;
     SettingsSlots settings;
@@ -58,7 +64,7 @@ private:
     void recordPass(HistoryStep step);
     void showHistoryState(const ParameterSnapshot& panel, int style, bool drawn);
 
-    std::string executablePath_;
+    std::string snapshotBase_;
     WindowHost& host_;
     const LocalClock& clock_;
     ColorPlanes planesBefore_;  // the planes as the running pass found them

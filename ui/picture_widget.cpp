@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -14,13 +17,38 @@ void PictureWidget::showCanvas(const unsigned char* bytes)
     image_ = QImage(bytes, 700, 700, 2100, QImage::Format_BGR888);
 }
 
+int PictureWidget::screenPixelsPerCanvasPixel() const
+{
+    return std::max(1, static_cast<int>(std::floor(devicePixelRatioF() + 1e-9)));
+}
+
+double PictureWidget::offsetInScreenPixels() const
+{
+    const double spare = width() * devicePixelRatioF() - 700.0 * screenPixelsPerCanvasPixel();
+    return std::max(0.0, std::floor(spare / 2));
+}
+
+QPoint PictureWidget::canvasPointAt(QPointF local) const
+{
+    const double scale = screenPixelsPerCanvasPixel(), ratio = devicePixelRatioF();
+    const double offset = offsetInScreenPixels();
+    return {static_cast<int>(std::floor((local.x() * ratio - offset) / scale)),
+            static_cast<int>(std::floor((local.y() * ratio - offset) / scale))};
+}
+
 void PictureWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (image_.isNull())
+    const double ratio = devicePixelRatioF();
+    if (image_.isNull() || ratio != screenPixelsPerCanvasPixel())
         painter.fillRect(rect(), palette().window());
-    else
-        painter.drawImage(0, 0, image_);
+    if (image_.isNull()) return;
+    // Drawn at a whole number of screen pixels per canvas pixel, nearest
+    // neighbour: the painter does not smooth unless asked to.
+    QImage shown = image_;
+    shown.setDevicePixelRatio(ratio / screenPixelsPerCanvasPixel());
+    const double at = offsetInScreenPixels() / ratio;
+    painter.drawImage(QPointF(at, at), shown);
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* event)

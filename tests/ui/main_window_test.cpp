@@ -1,5 +1,6 @@
 #include "params/velto_error.h"
 #include "ui/main_window.h"
+#include "ui/picture_widget.h"
 #include "../temp_dir.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <cmath>
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
@@ -332,4 +334,37 @@ TEST(MessageForBox, ShowsNulBytesAndKeepsShortValues)
     const std::string exact = "'" + std::string(200, '7') + "' is not a valid integer value";
     EXPECT_EQ(messageForBox(exact), QString::fromStdString(exact) + ".");
     EXPECT_EQ(messageForBox("Unable to write to /x/velto022.ini"), "Unable to write to /x/velto022.ini.");
+}
+
+// Run at screen scale factors 1, 1.5 and 2 (QT_SCALE_FACTOR).
+TEST_F(WindowFixture, ThePictureStaysSharpAndPointsMapToTheirCanvasPixels)
+{
+    auto* picture = widget<PictureWidget>("Image1");
+    const double ratio = picture->devicePixelRatioF();
+    const int scale = std::max(1, static_cast<int>(std::floor(ratio + 1e-9)));
+    const double offset = std::max(0.0, std::floor((700 * ratio - 700 * scale) / 2));
+    // A right-click reads the cursor: at canvas pixel (100, 600) it shifts the
+    // view by that pixel's distance from the centre (zoom 700: one to one).
+    const QPointF target((offset + 100.5 * scale) / ratio, (offset + 600.5 * scale) / ratio);
+    QCursor::setPos(picture->mapToGlobal(QPoint(static_cast<int>(target.x()), static_cast<int>(target.y()))));
+    window.model().Image1ContextPopup();
+    // Cursor positions come in whole logical pixels, finer than canvas
+    // pixels only where the scale factor is not whole.
+    const int slack = scale == ratio ? 0 : 1;
+    EXPECT_LE(std::abs(std::stoi(window.model().params.labelXOffset.text) + 250), slack);
+    EXPECT_LE(std::abs(std::stoi(window.model().params.labelYOffset.text) - 250), slack);
+
+    window.model().btnDrawClick("btnRandom");
+    const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const std::uint8_t* canvas = window.model().draw.canvas.data();
+    for (const QPoint c : {QPoint(0, 0), QPoint(350, 123), QPoint(699, 699), QPoint(17, 650)}) {
+        const std::uint8_t* bgr = canvas + c.y() * 2100 + 3 * c.x();
+        for (int d = 0; d < scale; ++d) {
+            const QColor seen = shown.pixelColor(static_cast<int>(offset) + c.x() * scale + d,
+                                                 static_cast<int>(offset) + c.y() * scale + d);
+            EXPECT_EQ(seen, QColor(bgr[2], bgr[1], bgr[0])) << c.x() << "," << c.y();
+        }
+        const QPointF centre((offset + (c.x() + 0.5) * scale) / ratio, (offset + (c.y() + 0.5) * scale) / ratio);
+        EXPECT_EQ(picture->canvasPointAt(centre), c);
+    }
 }

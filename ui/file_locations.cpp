@@ -1,0 +1,29 @@
+#include "ui/file_locations.h"
+
+#include "export/snapshot_name.h"
+#include "params/settings_slots.h"
+
+#include <filesystem>
+
+namespace velto {
+
+FileLocations portableLocations(const std::string& executablePath)
+{
+    return {settingsPathFor(executablePath), snapshotBaseName(executablePath)};
+}
+
+FileLocations userLocations(const std::string& appConfigFolder, const std::string& picturesFolder)
+{
+    const std::filesystem::path config(appConfigFolder), pictures(picturesFolder);
+    return {(config / "velto022.ini").string(), (pictures / "Velto022" / "velto022").string()};
+}
+
+bool runsPortable(const std::string& executablePath, bool folderWritable)
+{
+    const std::string folder = std::filesystem::path(executablePath).parent_path().string();
+    for (const char* system : {"/usr/", "/opt/", "/bin", "/sbin", "/snap/"})
+        if ((folder + "/").rfind(system, 0) == 0) return false;
+    return folderWritable;
+}
+
+}  // namespace velto
