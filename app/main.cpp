@@ -42,6 +42,22 @@ velto::FileLocations fileLocations(const std::string& executable)
                                 place(QStandardPaths::PicturesLocation));
 }
 
+// The options QApplication takes for itself.
+QStringList toolkitOptions()
+{
+    return {QStringLiteral("platform"),   QStringLiteral("platformpluginpath"),
+            QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+            QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+            QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),
+            QStringLiteral("stylesheet"), QStringLiteral("widgetcount"),
+            QStringLiteral("style"),      QStringLiteral("session"),
+            QStringLiteral("display"),    QStringLiteral("geometry"),
+            QStringLiteral("title"),      QStringLiteral("name"),
+            QStringLiteral("visual"),     QStringLiteral("ncols"),
+            QStringLiteral("cmap"),       QStringLiteral("nograb"),
+            QStringLiteral("dograb"),     QStringLiteral("qmljsdebugger")};
+}
+
 QStringList arguments(int argc, char** argv)
 {
     QStringList list;
@@ -57,6 +73,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("velto022"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // as the toolkit's
     parser.setApplicationDescription(QStringLiteral("Makes abstract pictures from a ring field."));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -78,11 +95,18 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    QApplication application(argc, argv);  // takes the toolkit's own options out
-    if (!parser.parse(QApplication::arguments())) {
-        std::fprintf(stderr, "velto022: %s\n", qPrintable(parser.errorText()));
-        return 2;
+    // Bad usage is told before the window system is opened too; the
+    // toolkit's own options are left to it.
+    parser.parse(given);
+    for (const QString& option : parser.unknownOptionNames()) {
+        if (!toolkitOptions().contains(option)) {
+            std::fprintf(stderr, "velto022: Unknown option '%s'.\n", qPrintable(option));
+            return 2;
+        }
     }
+
+    QApplication application(argc, argv);  // takes the toolkit's own options out
+    parser.parse(QApplication::arguments());
     MainWindow window(fileLocations(executablePath()));
     window.FormCreate();
     if (!parser.positionalArguments().isEmpty()) window.openPicture(parser.positionalArguments().first());

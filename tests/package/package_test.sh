@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a temporary root, checks the
+# installed files with the standard validators and runs the installed
+# program's command line. Usage: package_test.sh <build folder>
+set -euo pipefail
+build="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/out/velto022_*_amd64.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no package built"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 libpng16-16 libc6; do
+  [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library: $depends"
+done
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+id=io.github.velto022.Velto022
+for file in usr/bin/velto022 "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+            "usr/share/icons/hicolor/256x256/apps/$id.png" "usr/share/icons/hicolor/48x48/apps/$id.png"; do
+  [ -f "$root/$file" ] || fail "the package lacks /$file"
+done
+file "$root/usr/share/icons/hicolor/256x256/apps/$id.png" | grep -q "256 x 256" || fail "the icon is not 256 x 256"
+desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo"
+
+# The installed program answers without a display.
+unset DISPLAY
+version=$(env -u WAYLAND_DISPLAY "$root/usr/bin/velto022" --version)
+[[ "$version" =~ ^velto022\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "unexpected version line: $version"
+"$root/usr/bin/velto022" --help | grep -q "Usage: velto022" || fail "no usage text"
+status=0; "$root/usr/bin/velto022" --no-such-option 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || [ "$status" -eq 1 ] || fail "bad usage ended with status $status"
+echo "package test passed"
