@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "render/floating_point.h"
 #include "ui/file_locations.h"
 #include "ui/main_window.h"
@@ -69,6 +70,7 @@ QStringList arguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (velto::cli::isSubcommand(argc, argv)) return velto::cli::runCommandLine(argc, argv);
     velto::floating_point::setUp();
     QCoreApplication::setApplicationName(QStringLiteral("velto022"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
@@ -80,6 +82,12 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("picture"),
                                  QStringLiteral("A saved picture (.png or .json) to open and go on with."),
                                  QStringLiteral("[picture]"));
+    parser.addPositionalArgument(QStringLiteral("render"),
+                                 QStringLiteral("velto022 render --help: render a saved picture at a larger size."),
+                                 QStringLiteral(" | render ..."));
+    parser.addPositionalArgument(QStringLiteral("random"),
+                                 QStringLiteral("velto022 random --help: make pictures from Random draws."),
+                                 QStringLiteral(" | random ..."));
     // --help and --version are answered before the window system is opened,
     // so they work without a display.
     const QStringList given = arguments(argc, argv);

@@ -76,25 +76,51 @@ int nameFile(int fd, const fs::path& target, std::string& name)
 
 }  // namespace
 
+NewFile::NewFile(const std::string& path) : target_(linkTarget(path).string())
+{
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) {
+            error_ = S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;
+            return;
+        }
+        keepMode_ = true;
+        mode_ = existing.st_mode & 07777;
+    }
+    fd_ = openNewFile(target_, name_);
+    if (fd_ < 0) error_ = errno;
+}
+
+NewFile::~NewFile()
+{
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
+}
+
+int NewFile::write(std::string_view content)
+{
+    if (error_ == 0) error_ = writeAll(fd_, content);
+    return error_;
+}
+
+int NewFile::commit()
+{
+    if (error_ == 0 && keepMode_ && ::fchmod(fd_, mode_) != 0) error_ = errno;
+    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    if (error_ == 0) error_ = nameFile(fd_, target_, name_);
+    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+    fd_ = -1;
+    if (error_ == 0 && ::rename(name_.c_str(), target_.c_str()) != 0) error_ = errno;
+    if (error_ == 0) name_.clear();  // in place: nothing to remove
+    return error_;
+}
+
 int replaceFileWhole(const std::string& path, std::string_view content)
 {
-    const fs::path target = linkTarget(path);
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) return S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;
-
-    std::string name;
-    const int fd = openNewFile(target, name);
-    if (fd < 0) return errno;
-    int error = 0;
-    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) error = errno;
-    if (error == 0) error = writeAll(fd, content);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (error == 0) error = nameFile(fd, target, name);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(name.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0 && !name.empty()) ::unlink(name.c_str());
-    return error;
+    NewFile file(path);
+    if (file.error() != 0) return file.error();
+    if (const int error = file.write(content)) return error;
+    return file.commit();
 }
 
 void removeStaleTemporaries(const std::string& folder)

@@ -5,6 +5,36 @@
 
 namespace velto {
 
+// A file being written whole: it has no name (or a hidden temporary one
+// where the file system cannot do without) until commit() puts it at its
+// path, replacing what was there; dropped uncommitted it leaves nothing. A
+// path that is a symbolic link keeps the link: the file it leads to is
+// replaced, keeping its permissions.
+class NewFile {
+public:
+    explicit NewFile(const std::string& path);
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // 0, or the errno that keeps the file from being written (EEXIST when
+    // something other than a regular file is in the way).
+    int error() const { return error_; }
+    int descriptor() const { return fd_; }
+    // Writes all of content; returns 0 or the errno.
+    int write(std::string_view content);
+    // Flushes to disk and puts the file in place; returns 0 or the errno.
+    int commit();
+
+private:
+    std::string target_;
+    std::string name_;  // empty while unnamed
+    int fd_ = -1;
+    int error_ = 0;
+    bool keepMode_ = false;
+    unsigned mode_ = 0;
+};
+
 // Writes content to a new file beside path, flushes it to disk and renames
 // it over path, so readers see the old file or the new one, never a part. A
 // path that is a symbolic link keeps the link: the file it leads to is

@@ -64,7 +64,15 @@ public:
     // Round(|d - W|) for pixel (i, j); bx and by are the warp bases in force.
     // Style is warpStyle(values().style), fixed at compile time for speed.
     template <int Style, class Trig, class C>
-    std::int64_t ringDistance(int i, int j, std::int32_t bx, std::int32_t by) const;
+    std::int64_t ringDistance(int i, int j, std::int32_t bx, std::int32_t by) const
+    {
+        return ringDistanceAt<Style, Trig, C>(static_cast<double>(std::int64_t{i} - v_.Cx),
+                                              static_cast<double>(std::int64_t{j} - v_.Cy), bx, by);
+    }
+    // The same for a point (dx, dy) from the origin, which need not be a
+    // whole pixel: a picture drawn on a finer grid.
+    template <int Style, class Trig, class C>
+    std::int64_t ringDistanceAt(double dx, double dy, std::int32_t bx, std::int32_t by) const;
 
 private:
     template <int Style, class Trig, class C>
@@ -78,10 +86,8 @@ private:
 };
 
 template <int Style, class Trig, class C>
-std::int64_t Field::ringDistance(int i, int j, std::int32_t bx, std::int32_t by) const
+std::int64_t Field::ringDistanceAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
 {
-    const double dx = static_cast<double>(std::int64_t{i} - v_.Cx);
-    const double dy = static_cast<double>(std::int64_t{j} - v_.Cy);
     const double xr = getXrotated<C>(dx, dy);
     const double yr = getYrotated<C>(dx, dy);
     const long double zoomScale = zoomScale_.value();

@@ -1,0 +1,37 @@
+#include "cli/command_line.h"
+
+#include "cli/subcommands.h"
+#include "cli/usage_error.h"
+#include "params/velto_error.h"
+#include "render/floating_point.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+
+namespace velto::cli {
+
+bool isSubcommand(int argc, char** argv)
+{
+    return argc > 1 && (std::strcmp(argv[1], "render") == 0 || std::strcmp(argv[1], "random") == 0);
+}
+
+int runCommandLine(int argc, char** argv)
+{
+    floating_point::setUp();
+    const QString name = QString::fromLatin1(argv[1]);
+    QStringList arguments{QStringLiteral("velto022 ") + name};
+    for (int k = 2; k < argc; ++k) arguments << QFile::decodeName(argv[k]);
+    try {
+        return name == QStringLiteral("render") ? renderCommand(arguments) : randomCommand(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "velto022 %s: %s\n", argv[1], error.what());
+        return 2;
+    } catch (const Error& error) {
+        std::fprintf(stderr, "velto022 %s: %s\n", argv[1], error.what());
+        return 1;
+    }
+}
+
+}  // namespace velto::cli

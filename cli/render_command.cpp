@@ -1,0 +1,78 @@
+// velto022 render INPUT [-s K] [-o OUT.png] [--tile-rows A:B] [-j N]
+#include "cli/option_values.h"
+#include "cli/progress_bar.h"
+#include "cli/subcommands.h"
+#include "export/scaled_png.h"
+#include "history/record_file.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace velto::cli {
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string withoutEnd(const std::string& text, const std::string& end)
+{
+    return endsWith(text, end) ? text.substr(0, text.size() - end.size()) : text;
+}
+
+// "A:B", output rows A up to B counted from the top.
+std::pair<int, int> rowRange(const QString& text, int size)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d+):(\\d+)$")).match(text);
+    const long long first = match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    const long long end = match.hasMatch() ? match.captured(2).toLongLong() : -1;
+    if (first < 0 || end <= first || end > size)
+        throw UsageError("--tile-rows takes A:B with 0 <= A < B <= " + std::to_string(size) + ", not '" +
+                         text.toStdString() + "'");
+    return {static_cast<int>(first), static_cast<int>(end)};
+}
+
+}  // namespace
+
+int renderCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Renders a saved picture again at K times its size (700 K pixels a side)."));
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The picture's .json record, or its PNG beside one."));
+    parser.addOptions({
+        {{QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale, 1 to 32 (default 1)."), QStringLiteral("K")},
+        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The PNG to write (default <picture>_<K>x.png)."), QStringLiteral("OUT.png")},
+        {QStringLiteral("tile-rows"), QStringLiteral("Only output rows A to B - 1, counted from the top, into their own PNG."), QStringLiteral("A:B")},
+        {{QStringLiteral("j"), QStringLiteral("threads")}, QStringLiteral("Threads to use (default: every core)."), QStringLiteral("N")},
+    });
+    if (!parseArguments(parser, arguments)) return 0;
+    if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to render");
+    const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));
+    const int threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
+
+    const std::string input = pathArgument(parser.positionalArguments().first());
+    const std::string png = withoutEnd(input, ".json");
+    ScaledPngJob job;
+    job.passes = readRecordFile(recordPathFor(png)).passes;
+    job.scale = scale;
+    job.maxThreads = threads;
+    std::string output = parser.isSet(QStringLiteral("output"))
+                             ? pathArgument(parser.value(QStringLiteral("output")))
+                             : withoutEnd(png, ".png") + "_" + std::to_string(scale) + "x.png";
+    if (parser.isSet(QStringLiteral("tile-rows"))) {
+        std::tie(job.firstRow, job.endRow) = rowRange(parser.value(QStringLiteral("tile-rows")), 700 * scale);
+        if (!parser.isSet(QStringLiteral("output")))
+            output = withoutEnd(output, ".png") + "_rows" + std::to_string(job.firstRow) + "-" +
+                     std::to_string(job.endRow) + ".png";
+    }
+    WorkerPool pool(threads);
+    const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;
+    ProgressBar bar("Mpx", 700.0 * scale * rows / 1e6);
+    writeScaledPng(job, output, pool, [&bar](double done) { bar.update(done); });
+    return 0;
+}
+
+}  // namespace velto::cli

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+namespace velto::cli {
+
+// Each takes its own arguments (the program name first, the subcommand's
+// name left out) and returns the exit status; bad usage throws UsageError.
+int renderCommand(const QStringList& arguments);
+int randomCommand(const QStringList& arguments);
+
+}  // namespace velto::cli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "render/pass_record.h"
+#include "render/worker_pool.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// What a large render is asked to do.
+struct ScaledPngJob {
+    std::vector<PassRecord> passes;
+    int scale = 1;
+    // Output rows [firstRow, endRow), counted from the top; all by default.
+    int firstRow = 0;
+    int endRow = -1;
+    int maxThreads = 0;  // 0: every thread of the pool
+};
+
+// Renders the picture at the job's scale band by band and writes the PNG's
+// rows as each band is done, so memory stays small whatever the size. The
+// file appears whole or not at all. progress receives the fraction done;
+// cancel stops it, leaving no file, and returns false. Throws Error
+// "Cannot create file "<full path>". <system text>" when it cannot be written.
+bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool& pool,
+                    const std::function<void(double)>& progress = {},
+                    const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace velto

@@ -1,0 +1,161 @@
+#include "render/scaled_renderer.h"
+
+#include "params/velto_error.h"
+#include "render/color_accumulation.h"
+#include "render/trig.h"
+
+#include <algorithm>
+
+namespace velto {
+namespace {
+
+constexpr int side = 700;
+constexpr int pieceColumns = 32;
+
+// The point of the canvas's grid that output index n stands for, from the
+// origin o, computed in extended precision and stored as a double.
+double gridOffset(int n, int scale, std::int32_t origin)
+{
+    return static_cast<double>((static_cast<long double>(n) + 0.5L) / scale - 0.5L - origin);
+}
+
+// The cursor reading of canvas pixels in order, for a cursor-following pass.
+class ReadingCursor {
+public:
+    explicit ReadingCursor(const std::vector<CursorRun>& runs) : runs_(runs) {}
+    // Readings must be asked for in increasing pixel order after a seek.
+    void seek(int pixel)
+    {
+        run_ = 0;
+        end_ = runs_.empty() ? 0 : runs_[0].count;
+        advanceTo(pixel);
+    }
+    CursorPoint at(int pixel)
+    {
+        advanceTo(pixel);
+        return runs_[run_].point;
+    }
+
+private:
+    void advanceTo(int pixel)
+    {
+        while (pixel >= end_ && run_ + 1 < runs_.size()) end_ += runs_[++run_].count;
+    }
+    const std::vector<CursorRun>& runs_;
+    std::size_t run_ = 0;
+    int end_ = 0;
+};
+
+// A piece of the output: its colour planes, [channel][column][row], rows
+// counted from the bottom of the piece.
+struct Piece {
+    int firstColumn, columns, bottomRow, rows;
+    std::vector<std::int32_t> planes;
+    std::int32_t& at(int c, int column, int row)
+    {
+        return planes[(static_cast<std::size_t>(c) * columns + column) * rows + row];
+    }
+};
+
+void setPixel(Piece& piece, const PassValues& v, int column, int row, std::int32_t distance)
+{
+    if (!v.drawn) {
+        for (int c = 0; c < 3; ++c) piece.at(c, column, row) = v.BG;
+        return;
+    }
+    if (distance < 0) return;
+    const std::int32_t maxima[3] = {v.Mr, v.Mg, v.Mb};
+    for (int c = 0; c < 3; ++c) {
+        std::int32_t& value = piece.at(c, column, row);
+        value = newColorValue(value, maxima[c], v.F, distance, 10 * v.S, 1000);
+    }
+}
+
+template <int Style, class Trig>
+void drawPass(const PassRecord& record, int scale, Piece& piece)
+{
+    const PassValues& v = record.values;
+    const Field field(v);
+    ReadingCursor cursor(record.cursor);
+    std::vector<double> dy(static_cast<std::size_t>(piece.rows));
+    for (int row = 0; row < piece.rows; ++row) dy[row] = gridOffset(piece.bottomRow + row, scale, v.Cy);
+    for (int column = 0; column < piece.columns; ++column) {
+        const int I = piece.firstColumn + column;
+        const int canvasColumn = I / scale;
+        const double dx = gridOffset(I, scale, v.Cx);
+        if (Style == 4) cursor.seek(canvasColumn * side + piece.bottomRow / scale);
+        for (int row = 0; row < piece.rows; ++row) {
+            const int canvasPixel = canvasColumn * side + (piece.bottomRow + row) / scale;
+            // A pass that stopped early drew only the canvas pixels before it.
+            if (canvasPixel >= record.outcome.stopPixel) break;
+            std::int32_t bx = v.Bx, by = v.By;
+            if constexpr (Style == 4) {
+                const CursorPoint reading = cursor.at(canvasPixel);
+                bx = std::max(1, reading.x);
+                by = std::max(1, reading.y);
+            }
+            floating_point::clearErrors();
+            const std::int64_t distance = field.ringDistanceAt<Style, Trig, Unchecked>(dx, dy[row], bx, by);
+            // A point between canvas pixels may fail where none of them
+            // did; it keeps its colour.
+            if (floating_point::errorRaised()) continue;
+            setPixel(piece, v, column, row, distance < v.F ? static_cast<std::int32_t>(distance) : -1);
+        }
+    }
+}
+
+template <class Trig>
+void drawPassOfStyle(const PassRecord& record, int scale, Piece& piece)
+{
+    switch (Field::warpStyle(record.values.style)) {
+    case 1: return drawPass<1, Trig>(record, scale, piece);
+    case 2: return drawPass<2, Trig>(record, scale, piece);
+    case 3: return drawPass<3, Trig>(record, scale, piece);
+    case 4: return drawPass<4, Trig>(record, scale, piece);
+    default: return drawPass<0, Trig>(record, scale, piece);
+    }
+}
+
+}  // namespace
+
+ScaledRenderer::ScaledRenderer(std::vector<PassRecord> passes, int scale, WorkerPool& pool,
+                               int maxThreads, TrigKind trig)
+    : passes_(std::move(passes)), scale_(scale), pool_(pool), maxThreads_(maxThreads), trig_(trig)
+{
+    if (scale < 1 || scale > maxScale) throw Error("The scale must be 1 to 32");
+}
+
+void ScaledRenderer::renderPiece(int top, int rows, int firstColumn, int endColumn, std::uint8_t* rgb)
+{
+    floating_point::setUp();
+    Piece piece{firstColumn, endColumn - firstColumn, size() - top - rows, rows, {}};
+    piece.planes.assign(std::size_t{3} * piece.columns * rows, 0);
+    for (const PassRecord& record : passes_) {
+        if (trig_ == TrigKind::Fast)
+            drawPassOfStyle<FastTrig>(record, scale_, piece);
+        else
+            drawPassOfStyle<PlainTrig>(record, scale_, piece);
+    }
+    floating_point::clearErrors();
+    for (int line = 0; line < rows; ++line) {
+        std::uint8_t* out = rgb + (static_cast<std::size_t>(line) * size() + firstColumn) * 3;
+        const int row = rows - 1 - line;  // output lines run from the top
+        for (int column = 0; column < piece.columns; ++column)
+            for (int c = 0; c < 3; ++c) out[3 * column + c] = static_cast<std::uint8_t>(piece.at(c, column, row));
+    }
+}
+
+bool ScaledRenderer::renderRows(int top, int rows, std::uint8_t* rgb, const std::atomic<bool>* cancel)
+{
+    const int pieces = (size() + pieceColumns - 1) / pieceColumns;
+    pool_.run(
+        pieces,
+        [&](int k) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) return;
+            renderPiece(top, rows, k * pieceColumns, std::min(size(), (k + 1) * pieceColumns), rgb);
+        },
+        maxThreads_);
+    return !(cancel && cancel->load());
+}
+
+}  // namespace velto

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "render/pass_record.h"
+#include "render/pixel_loop.h"
+#include "render/worker_pool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace velto {
+
+// A picture drawn again from its passes on a finer grid: at scale k it is
+// 700k x 700k, and output pixel (I, J) (column, row from the bottom) stands
+// for the point ((I + 1/2) / k - 1/2, (J + 1/2) / k - 1/2) of the canvas's
+// pixel grid. Every output pixel depends only on its position and the
+// passes, so the picture is drawn in bands of rows, column pieces on the
+// pool's threads. At scale 1 it is the canvas, byte for byte.
+class ScaledRenderer {
+public:
+    static constexpr int maxScale = 32;
+
+    ScaledRenderer(std::vector<PassRecord> passes, int scale, WorkerPool& pool, int maxThreads = 0,
+                   TrigKind trig = TrigKind::Fast);
+
+    int scale() const { return scale_; }
+    int size() const { return 700 * scale_; }
+
+    // Output rows [top, top + rows), counted from the top, as 8-bit RGB:
+    // size() pixels a row. False when cancel was set before the end.
+    bool renderRows(int top, int rows, std::uint8_t* rgb, const std::atomic<bool>* cancel = nullptr);
+
+private:
+    void renderPiece(int top, int rows, int firstColumn, int endColumn, std::uint8_t* rgb);
+
+    std::vector<PassRecord> passes_;
+    int scale_;
+    WorkerPool& pool_;
+    int maxThreads_;
+    TrigKind trig_;
+};
+
+}  // namespace velto

@@ -1,0 +1,64 @@
+#include "render/worker_pool.h"
+
+#include <algorithm>
+
+namespace velto {
+
+WorkerPool::WorkerPool(int threads)
+{
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int k = 1; k < threads; ++k) workers_.emplace_back([this, k] { work(k); });
+}
+
+WorkerPool::~WorkerPool()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void WorkerPool::takeTasks()
+{
+    for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) (*task_)(k);
+}
+
+void WorkerPool::run(int count, const std::function<void(int)>& task, int maxThreads)
+{
+    if (count <= 0) return;
+    const int threads = maxThreads > 0 ? std::min(maxThreads, size()) : size();
+    {
+        const std::lock_guard lock(mutex_);
+        task_ = &task;
+        count_ = count;
+        next_ = 0;
+        helpers_ = std::min(threads - 1, count - 1);
+        busy_ = helpers_;
+        ++generation_;
+    }
+    wake_.notify_all();
+    takeTasks();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    task_ = nullptr;
+}
+
+void WorkerPool::work(int worker)
+{
+    unsigned seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_) return;
+        seen = generation_;
+        if (worker > helpers_) continue;
+        lock.unlock();
+        takeTasks();
+        lock.lock();
+        if (--busy_ == 0) done_.notify_all();
+    }
+}
+
+}  // namespace velto

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace velto {
+
+// Threads that live as long as the pool, so that handing out work costs no
+// thread start. The calling thread works too.
+class WorkerPool {
+public:
+    // threads: all that work, the caller included; 0 means one per core.
+    explicit WorkerPool(int threads = 0);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    int size() const { return static_cast<int>(workers_.size()) + 1; }
+
+    // Runs task(k) for every k in [0, count), handing indices out one at a
+    // time to at most maxThreads threads (0: all), and returns once all are
+    // done. One run at a time.
+    void run(int count, const std::function<void(int)>& task, int maxThreads = 0);
+
+private:
+    void work(int worker);
+    void takeTasks();
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* task_ = nullptr;
+    int count_ = 0;
+    int helpers_ = 0;        // workers that join the current run
+    unsigned generation_ = 0;
+    int busy_ = 0;
+    bool stopping_ = false;
+    std::atomic<int> next_{0};
+};
+
+}  // namespace velto

@@ -1,0 +1,110 @@
+#include "render/scaled_renderer.h"
+#include "ui/main_window_model.h"
+#include "fixed_clock.h"
+#include "session_host.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace velto;
+
+namespace {
+
+std::vector<std::uint8_t> render(const std::vector<PassRecord>& passes, int scale, int bandRows,
+                                 int threads = 0)
+{
+    WorkerPool pool(threads);
+    ScaledRenderer renderer(passes, scale, pool);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(renderer.size()) * renderer.size() * 3);
+    for (int top = 0; top < renderer.size(); top += bandRows) {
+        const int rows = std::min(bandRows, renderer.size() - top);
+        EXPECT_TRUE(renderer.renderRows(top, rows, rgb.data() + static_cast<std::size_t>(top) * renderer.size() * 3));
+    }
+    return rgb;
+}
+
+bool equalsCanvas(const std::vector<std::uint8_t>& rgb, const Canvas& canvas)
+{
+    for (int row = 0; row < 700; ++row)
+        for (int i = 0; i < 700; ++i)
+            for (int c = 0; c < 3; ++c)
+                if (rgb[(static_cast<std::size_t>(row) * 700 + i) * 3 + c] != canvas.rowFromTop(row)[3 * i + 2 - c])
+                    return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(ScaledRenderer, AtScaleOneItIsTheWindowsCanvas)
+{
+    TempDir dir;
+    DriftingCursorHost host;
+    FixedClock clock{{2025, 6, 7, 8, 9, 10, 77}};
+    MainWindowModel model{dir.file("velto022"), host, clock};
+    model.FormCreate();
+    std::mt19937 dice(11);
+    for (int round = 0; round < 4; ++round) {
+        for (int k = 0; k < 6; ++k) {
+            model.styleIndex = static_cast<int>(dice() % 5);
+            model.btnDrawClick(dice() % 3 ? "btnRandom" : "btnDraw");
+        }
+        // A failed pass: a spaz value of 0 divides at the first pixel.
+        model.styleIndex = 2;
+        model.params.tbSpazMin.setPosition(1);
+        model.params.labelSpazMin.text = "0";
+        model.params.labelSpazRange.text = "0";
+        EXPECT_ANY_THROW(model.btnDrawClick("btnDraw"));
+        model.params.labelSpazMin.text = "50";
+        model.styleIndex = 4;
+        model.btnDrawClick("btnDraw");  // follows the drifting cursor
+        EXPECT_TRUE(equalsCanvas(render(model.history.pictureRecords(), 1, 37 + round * 100), model.draw.canvas))
+            << round;
+    }
+}
+
+TEST(ScaledRenderer, AtScaleTwoARingCoversThePointsOfItsBand)
+{
+    PassRecord clear;
+    clear.values.drawn = false;
+    PassRecord ring;
+    PassValues& v = ring.values;
+    v.W = 100;
+    v.F = 10;
+    v.S = 100;
+    v.Mr = v.Mg = v.Mb = 255;
+    v.drawn = true;
+    const std::vector<std::uint8_t> rgb = render({clear, ring}, 2, 64, 2);
+    int checked = 0;
+    for (int row = 0; row < 1400; ++row) {
+        for (int I = 0; I < 1400; ++I) {
+            const int J = 1399 - row;
+            const long double x = (I + 0.5L) / 2 - 0.5L - 350, y = (J + 0.5L) / 2 - 0.5L - 350;
+            const long double u = std::fabs(std::hypot(x, y) - 100);
+            if (std::fabs(u - std::floor(u) - 0.5L) < 1e-9L) continue;  // a tie either way
+            const long r = std::lround(u);
+            const int expected = r < 10 ? static_cast<int>(std::nearbyint(25.5L * (10 - r))) : 0;
+            ASSERT_EQ(rgb[(static_cast<std::size_t>(row) * 1400 + I) * 3], expected) << I << "," << J;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1900000);
+}
+
+TEST(ScaledRenderer, APassThatStoppedEarlyDrawsOnlyWhereItsCanvasPixelsWere)
+{
+    PassRecord clear;
+    clear.values.drawn = false;
+    clear.values.BG = 200;
+    clear.outcome.stopPixel = 350 * 700 + 100;  // column 350 up to row 99
+    const std::vector<std::uint8_t> rgb = render({clear}, 3, 100);
+    const auto at = [&rgb](int I, int J) { return rgb[(static_cast<std::size_t>(2099 - J) * 2100 + I) * 3]; };
+    EXPECT_EQ(at(0, 0), 200);
+    EXPECT_EQ(at(1049, 2099), 200);  // column 349
+    EXPECT_EQ(at(1050, 299), 200);   // column 350, row 99
+    EXPECT_EQ(at(1052, 299), 200);
+    EXPECT_EQ(at(1050, 300), 0);     // column 350, row 100
+    EXPECT_EQ(at(1053, 0), 0);       // column 351
+}
