@@ -252,8 +252,13 @@ TEST_F(WindowFixture, ShortcutsUndoAndRedoThePictureAndPanel)
     QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
     const QImage drawn = widget<QWidget>("Image1")->grab().toImage();
     const QString width = text("labelWidth");
-    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
-    const QImage randomised = widget<QWidget>("Image1")->grab().toImage();
+    // A Random draw may put its ring off the picture; the next one will not.
+    QImage randomised = drawn;
+    for (int tries = 0; tries < 10 && randomised == drawn; ++tries) {
+        if (tries > 0) QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+        randomised = widget<QWidget>("Image1")->grab().toImage();
+    }
     ASSERT_NE(randomised, drawn);
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
@@ -302,6 +307,7 @@ TEST_F(WindowFixture, ADroppedPictureOpens)
     const QImage saved = widget<QWidget>("Image1")->grab().toImage();
     const QString png = QDir(QString::fromStdString(dir.path().string()))
                             .entryList({"*.png"}, QDir::Files).first();
+    window.model().params.tbBGColor.setPosition(90);  // a grey no saved picture is
     QTest::mouseClick(widget<QPushButton>("btnClear"), Qt::LeftButton);
     ASSERT_NE(widget<QWidget>("Image1")->grab().toImage(), saved);
 
