@@ -56,7 +56,6 @@ int renderCommand(const QStringList& arguments)
     const std::string input = pathArgument(parser.positionalArguments().first());
     const std::string png = withoutEnd(input, ".json");
     ScaledPngJob job;
-    job.passes = readRecordFile(recordPathFor(png)).passes;
     job.scale = scale;
     job.maxThreads = threads;
     std::string output = parser.isSet(QStringLiteral("output"))
@@ -68,6 +67,7 @@ int renderCommand(const QStringList& arguments)
             output = withoutEnd(output, ".png") + "_rows" + std::to_string(job.firstRow) + "-" +
                      std::to_string(job.endRow) + ".png";
     }
+    job.passes = readRecordFile(recordPathFor(png)).passes;
     WorkerPool pool(threads);
     const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;
     ProgressBar bar("Mpx", 700.0 * scale * rows / 1e6);

@@ -46,6 +46,7 @@ public:
     // The records that make the current picture: from the last pass that
     // painted every pixel in the canvas colour on.
     std::vector<PassRecord> pictureRecords() const;
+    bool hasPictureRecords() const { return applied_ > 0 || !settled_.empty(); }
 
     std::size_t depth() const { return steps_.size(); }
     std::size_t bytes() const { return bytes_; }

@@ -5,6 +5,8 @@
 #include "params/velto_error.h"
 #include "render/cursor_runs.h"
 
+#include <chrono>
+
 namespace velto {
 namespace {
 
@@ -87,7 +89,9 @@ void DrawCommand::drawPixels(PassValues values)
         values.rotation = params_.tbRotate.position();
         values.drawn = canvasDrawn;
         PassRecord& record = lastPass_.emplace(PassRecord{values, {}, {}});
+        const auto start = std::chrono::steady_clock::now();
         record.outcome = pixelLoop_.run(Field(values), colorPlanes, canvas, host_, options_);
+        lastPassSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (values.style == 4)
             record.cursor = encodeCursorRuns(pixelLoop_.readings(), record.outcome.stopPixel);
         if (!record.outcome.completed()) throw Error(record.outcome.message);

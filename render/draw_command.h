@@ -34,6 +34,8 @@ public:
     // The record of the last pass that reached its pixels, whether it
     // completed or failed; empty when the last pass stopped before them.
     const std::optional<PassRecord>& lastPass() const { return lastPass_; }
+    // How long the last pass's pixels took, for estimates of larger renders.
+    double lastPassSeconds() const { return lastPassSeconds_; }
     void setPassOptions(PassOptions options) { options_ = options; }
 
 private:
@@ -47,6 +49,7 @@ private:
     PassOptions options_;
     bool busy_ = false;
     std::optional<PassRecord> lastPass_;
+    double lastPassSeconds_ = 0.05;
 };
 
 }  // namespace velto

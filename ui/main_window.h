@@ -37,6 +37,8 @@ public:
     void FormCreate();
     // Opens a saved picture; a failure is reported like any other.
     void openPicture(const QString& path);
+    // Asks for a scale and renders the picture that much larger to a file.
+    void exportPicture();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -73,4 +75,5 @@ private:
     QAction* redoAction_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* saveAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/main_window_model.h"
 
 #include "export/snapshot.h"
+#include "export/snapshot_name.h"
 #include "history/record_file.h"
 #include "params/atomic_file.h"
 #include "params/velto_error.h"
@@ -123,17 +124,45 @@ void MainWindowModel::btnResetOriginClick()
     velto::btnResetOriginClick(params);
 }
 
+namespace {
+
+// A picture opened from pixels alone has no passes to start from; its PNG is
+// all there is of it.
+bool hasWholeRecord(const PictureRecord& record)
+{
+    return !record.passes.empty() && !record.passes.front().values.drawn &&
+           record.passes.front().outcome.completed();
+}
+
+}  // namespace
+
 void MainWindowModel::btnSaveClick()
 {
     createFolder(std::filesystem::path(snapshotBase_).parent_path().string());
     const std::string png = BitmapFileToPNG(draw.canvas, settings, styleIndex, snapshotBase_, clock_, host_);
-    PictureRecord record{history.pictureRecords(), draw.generator.randomState, styleIndex};
-    // A picture opened from pixels alone has no passes to start from; its
-    // PNG is all there is of it.
-    if (record.passes.empty() || record.passes.front().values.drawn ||
-        !record.passes.front().outcome.completed())
-        return;
-    writeRecordFile(record, recordPathFor(png));
+    const PictureRecord record{history.pictureRecords(), draw.generator.randomState, styleIndex};
+    if (hasWholeRecord(record)) writeRecordFile(record, recordPathFor(png));
+}
+
+MainWindowModel::ExportPlan MainWindowModel::planExport(int scale)
+{
+    ExportPlan plan;
+    plan.record = {history.pictureRecords(), draw.generator.randomState, styleIndex};
+    if (!hasWholeRecord(plan.record))
+        throw Error("This picture was opened from its pixels alone; it has no record to render larger");
+    plan.job.passes = plan.record.passes;
+    plan.job.scale = scale;
+    plan.png = snapshotBase_ + snapshotTimestamp(clock_.now()) + "_" + std::to_string(scale) + "x.png";
+    // Each pass costs about what it cost on the canvas, times the pixels.
+    plan.estimatedSeconds = draw.lastPassSeconds() * static_cast<double>(plan.job.passes.size()) * scale * scale;
+    createFolder(std::filesystem::path(snapshotBase_).parent_path().string());
+    return plan;
+}
+
+void MainWindowModel::finishExport(const ExportPlan& plan)
+{
+    settings.WriteIniFile(slotName(plan.record.styleIndex), plan.png);
+    writeRecordFile(plan.record, recordPathFor(plan.png));
 }
 
 void MainWindowModel::buttonSetFadeClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/scaled_png.h"
+#include "history/record_file.h"
 #include "history/undo_stack.h"
 #include "params/parameter_set.h"
 #include "params/settings_slots.h"
@@ -59,6 +61,19 @@ public:
     // into the panel, so that drawing goes on as in the session that saved
     // it. A file that is not such a picture changes nothing.
     void openPicture(const std::string& path);
+
+    // A large render of the picture: the file it goes to, named as Save
+    // names a snapshot with "_<scale>x" added, and what it needs; then its
+    // settings sidecar and record, written as Save writes them.
+    struct ExportPlan {
+        ScaledPngJob job;
+        std::string png;
+        PictureRecord record;
+        double estimatedSeconds = 0;
+    };
+    ExportPlan planExport(int scale);
+    void finishExport(const ExportPlan& plan);
+    WorkerPool workers;
 
 private:
     void recordPass(HistoryStep step);

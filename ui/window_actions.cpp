@@ -1,4 +1,4 @@
-// The window's commands beyond its buttons: undo, redo, open and save, with
+// The window's commands beyond its buttons: undo, redo, open, save and export, with
 // their shortcuts, the panel's context menu and dropped files.
 #include "ui/main_window.h"
 
@@ -42,6 +42,10 @@ void MainWindow::createActions()
     connect(openAction_, &QAction::triggered, this, &MainWindow::openPictureDialog);
     addAction(openAction_);
     saveAction_ = make(tr("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { model_.btnSaveClick(); });
+    exportAction_ = new QAction(tr("Export large…"), this);
+    exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportAction_, &QAction::triggered, this, &MainWindow::exportPicture);
+    addAction(exportAction_);
 }
 
 void MainWindow::updateActions()
@@ -52,6 +56,7 @@ void MainWindow::updateActions()
     const bool idle = !model_.draw.busy();
     openAction_->setEnabled(idle);
     saveAction_->setEnabled(idle && model_.draw.canvas.exists());
+    exportAction_->setEnabled(idle && model_.history.hasPictureRecords());
 }
 
 void MainWindow::openPictureDialog()
@@ -68,9 +73,9 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     menu.addActions({undoAction_, redoAction_});
     menu.addSeparator();
-    menu.addActions({openAction_, saveAction_});
+    menu.addActions({openAction_, saveAction_, exportAction_});
     menu.addSeparator();
-    QAction* keys = menu.addAction(tr("Ctrl+Z undo · Ctrl+Shift+Z or Ctrl+Y redo · Ctrl+O open · Ctrl+S save"));
+    QAction* keys = menu.addAction(tr("Ctrl+Z undo · Ctrl+Shift+Z or Ctrl+Y redo · Ctrl+O open · Ctrl+S save · Ctrl+E export"));
     keys->setEnabled(false);
     menu.exec(event->globalPos());
 }

@@ -79,13 +79,17 @@ press() {
   sleep 0.5
 }
 
-click_at $((X + 48 + 28)) $((Y + 12)) 1                       # Random
+for _ in 1 2 3 4 5; do                                          # Random, until it shows
+  click_at $((X + 48 + 28)) $((Y + 12)) 1
+  randomised=$(save_picture)
+  cmp -s "$png" "$randomised" || break
+done
 press ctrl+z
 undone=$(save_picture)
 cmp -s "$png" "$undone" || fail "Ctrl+Z did not bring the earlier picture back"
 press ctrl+y
 redone=$(save_picture)
-cmp -s "$png" "$redone" && fail "Ctrl+Y did not redo the Random draw"
+cmp -s "$randomised" "$redone" || fail "Ctrl+Y did not redo the Random draw"
 click_at $((picture_x + 350)) $((picture_y + 350)) 1          # a draw after the save
 continued=$(save_picture)
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true

@@ -1,5 +1,6 @@
 #include "params/velto_error.h"
 #include "ui/main_window.h"
+#include "ui/export_dialog.h"
 #include "ui/picture_widget.h"
 #include "../temp_dir.h"
 
@@ -13,6 +14,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
+#include <QProgressDialog>
+#include <QSpinBox>
+#include <filesystem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -291,13 +295,14 @@ TEST_F(WindowFixture, ThePanelsContextMenuOffersHistoryAndFiles)
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
     QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
     ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(items.size(), 5);
+    ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[0], "Undo\tCtrl+Z");
     EXPECT_EQ(items[1], "Redo\tCtrl+Shift+Z");
     EXPECT_EQ(items[2], "Open…\tCtrl+O");
     EXPECT_EQ(items[3], "Save\tCtrl+S");
-    EXPECT_TRUE(items[4].startsWith("Ctrl+Z undo"));
-    EXPECT_EQ(enabled, QList<bool>({false, false, true, true, false}));
+    EXPECT_EQ(items[4], "Export large…\tCtrl+E");
+    EXPECT_TRUE(items[5].startsWith("Ctrl+Z undo"));
+    EXPECT_EQ(enabled, QList<bool>({false, false, true, true, true, false}));
 }
 
 TEST_F(WindowFixture, ADroppedPictureOpens)
@@ -373,4 +378,48 @@ TEST_F(WindowFixture, ThePictureStaysSharpAndPointsMapToTheirCanvasPixels)
         const QPointF centre((offset + (c.x() + 0.5) * scale) / ratio, (offset + (c.y() + 0.5) * scale) / ratio);
         EXPECT_EQ(picture->canvasPointAt(centre), c);
     }
+}
+
+namespace {
+
+// Answers the export's scale question, then (optionally) cancels its progress.
+void answerExport(int scale, bool cancelProgress)
+{
+    QTimer::singleShot(0, [=] {
+        auto* ask = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(ask, nullptr);
+        ask->findChild<QSpinBox*>()->setValue(scale);
+        EXPECT_TRUE(ask->estimate().startsWith(QString("%1 × %1 pixels").arg(700 * scale)));
+        ask->accept();
+        if (!cancelProgress) return;
+        QTimer::singleShot(30, [] {
+            if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) progress->cancel();
+        });
+    });
+}
+
+}  // namespace
+
+TEST_F(WindowFixture, ExportRendersLargerWithSidecarAndRecord)
+{
+    window.model().btnDrawClick("btnRandom");
+    answerExport(2, false);
+    window.exportPicture();
+    const QStringList png = QDir(QString::fromStdString(dir.path().string())).entryList({"*_2x.png"}, QDir::Files);
+    ASSERT_EQ(png.size(), 1);
+    const std::string path = dir.file(png.first().toStdString());
+    const std::string header = readFile(path).substr(16, 8);  // IHDR width and height
+    EXPECT_EQ(header, std::string("\0\0\x05\x78\0\0\x05\x78", 8));
+    EXPECT_TRUE(std::filesystem::exists(path + ".ini"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".json"));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+TEST_F(WindowFixture, ACancelledExportLeavesNoFile)
+{
+    const long before = dir.entryCount();
+    answerExport(32, true);
+    window.exportPicture();
+    EXPECT_EQ(dir.entryCount(), before);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
