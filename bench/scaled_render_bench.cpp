@@ -48,6 +48,7 @@ void perMegapixel(benchmark::State& state, double megapixels)
 void WindowPassReplay(benchmark::State& state)
 {
     velto::floating_point::setUp();
+    fixedHistory();  // made once, outside the timing
     velto::ColorPlanes planes;
     velto::Canvas canvas;
     for (auto _ : state) velto::replayPicture(fixedHistory(), planes, canvas);
@@ -59,6 +60,7 @@ void ScaledRenderBand(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
+    fixedHistory();
     velto::WorkerPool pool(threads);
     velto::ScaledRenderer renderer(fixedHistory(), scale, pool);
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(renderer.size()) * 700 * 3);

@@ -79,27 +79,42 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
     ReadingCursor cursor(record.cursor);
     std::vector<double> dy(static_cast<std::size_t>(piece.rows));
     for (int row = 0; row < piece.rows; ++row) dy[row] = gridOffset(piece.bottomRow + row, scale, v.Cy);
+    std::vector<std::int64_t> distance(static_cast<std::size_t>(piece.rows));
+    std::vector<CursorPoint> bases(Style == 4 ? static_cast<std::size_t>(piece.rows) : 0);
     for (int column = 0; column < piece.columns; ++column) {
         const int I = piece.firstColumn + column;
         const int canvasColumn = I / scale;
         const double dx = gridOffset(I, scale, v.Cx);
-        if (Style == 4) cursor.seek(canvasColumn * side + piece.bottomRow / scale);
-        for (int row = 0; row < piece.rows; ++row) {
-            const int canvasPixel = canvasColumn * side + (piece.bottomRow + row) / scale;
-            // A pass that stopped early drew only the canvas pixels before it.
-            if (canvasPixel >= record.outcome.stopPixel) break;
-            std::int32_t bx = v.Bx, by = v.By;
-            if constexpr (Style == 4) {
-                const CursorPoint reading = cursor.at(canvasPixel);
-                bx = std::max(1, reading.x);
-                by = std::max(1, reading.y);
+        // A pass that stopped early drew only the canvas pixels before it.
+        int rows = 0;
+        while (rows < piece.rows && canvasColumn * side + (piece.bottomRow + rows) / scale < record.outcome.stopPixel)
+            ++rows;
+        if constexpr (Style == 4) {
+            cursor.seek(canvasColumn * side + piece.bottomRow / scale);
+            for (int row = 0; row < rows; ++row) {
+                const CursorPoint reading = cursor.at(canvasColumn * side + (piece.bottomRow + row) / scale);
+                bases[row] = {std::max(1, reading.x), std::max(1, reading.y)};
             }
-            floating_point::clearErrors();
-            const std::int64_t distance = field.ringDistanceAt<Style, Trig, Unchecked>(dx, dy[row], bx, by);
-            // A point between canvas pixels may fail where none of them
-            // did; it keeps its colour.
-            if (floating_point::errorRaised()) continue;
-            setPixel(piece, v, column, row, distance < v.F ? static_cast<std::int32_t>(distance) : -1);
+        }
+        const auto evaluate = [&](int row) {
+            if constexpr (Style == 4)
+                return field.ringDistanceAt<Style, Trig, Unchecked>(dx, dy[row], bases[row].x, bases[row].y);
+            else
+                return field.ringDistanceAt<Style, Trig, Unchecked>(dx, dy[row], v.Bx, v.By);
+        };
+        floating_point::clearErrors();
+        for (int row = 0; row < rows; ++row) distance[row] = evaluate(row);
+        // A point between canvas pixels may fail where none of them did; it
+        // keeps its colour. The flags are read per column, and per pixel
+        // only in a column that raised one.
+        const bool raised = floating_point::errorRaised();
+        for (int row = 0; row < rows; ++row) {
+            if (raised) {
+                floating_point::clearErrors();
+                distance[row] = evaluate(row);
+                if (floating_point::errorRaised()) continue;
+            }
+            setPixel(piece, v, column, row, distance[row] < v.F ? static_cast<std::int32_t>(distance[row]) : -1);
         }
     }
 }
