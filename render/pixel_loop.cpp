@@ -6,6 +6,7 @@
 #include "render/trig.h"
 #include "render/warp_bases.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,11 +41,95 @@ std::optional<PassOutcome> locateFailure(const Field& field, int i, const WarpBa
     return std::nullopt;
 }
 
+// The terms of one row, or one column, of a pass without rotation.
+struct AxisTerms {
+    double coordinate = 0;
+    long double sine = 0, cosine = 0;  // style 1
+    double offset = 0;                 // style 2: P of a column, Q of a row
+};
+
+template <int Style, class Trig>
+AxisTerms rowTerms(const Field& field, int j)
+{
+    AxisTerms terms;
+    terms.coordinate = field.planeY<Unchecked>(j);
+    if constexpr (Style == 1) field.style1Terms<Trig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
+    if constexpr (Style == 2) terms.offset = field.style2Q<Trig, Unchecked>(terms.coordinate, field.values().By);
+    return terms;
+}
+
+template <int Style, class Trig>
+AxisTerms columnTerms(const Field& field, int i)
+{
+    AxisTerms terms;
+    terms.coordinate = field.planeX<Unchecked>(i);
+    if constexpr (Style == 1) field.style1Terms<Trig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
+    if constexpr (Style == 2) terms.offset = field.style2P<Trig, Unchecked>(terms.coordinate, field.values().Bx);
+    return terms;
+}
+
+// Styles 1, 2 and 4 without rotation: what depends on X alone is computed
+// once a column, what depends on Y alone once a row (style 4's Q follows
+// the cursor in both). Same operations, same bits as pixel by pixel.
+template <int Style, class Trig>
+PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int endColumn,
+                                     WarpBases& bases, bool owner, std::int32_t* ring)
+{
+    const PassValues& v = field.values();
+    floating_point::clearErrors();
+    std::array<AxisTerms, side> rows;
+    for (int j = 0; j < side; ++j) rows[j] = rowTerms<Style, Trig>(field, j);
+    // Every pixel computes each row's terms too, so a row that failed makes
+    // every column fail, where the checked search finds it.
+    const bool rowsFailed = floating_point::errorRaised();
+    for (int i = firstColumn; i < endColumn; ++i) {
+        floating_point::clearErrors();
+        const AxisTerms column = columnTerms<Style, Trig>(field, i);
+        std::int32_t* distances = ring + i * side;
+        // Style 4: the column's sine of X / Bx, for the base it was taken
+        // with (bases are at least 1, so 0 means none yet).
+        long double sine = 0;
+        std::int32_t sineBase = 0;
+        for (int j = 0; j < side; ++j) {
+            std::int32_t bx = 0, by = 0;
+            bases.next<Style>(owner, i * side + j, bx, by);
+            const AxisTerms& row = rows[j];
+            double p = column.offset, q = row.offset;
+            if constexpr (Style == 1) {
+                const long double Bx = bx, By = by;
+                p = Unchecked::store(Bx + column.sine * (row.sine * Bx));
+                q = Unchecked::store(By - column.cosine * (row.cosine * By));
+            } else if constexpr (Style == 4) {
+                if (bx != sineBase) {
+                    sine = field.style4Sine<Trig, Unchecked>(column.coordinate, bx);
+                    sineBase = bx;
+                }
+                long double s2, c2;
+                Trig::sinCos(Unchecked::step(static_cast<long double>(row.coordinate) / by), s2, c2);
+                const long double Bx = bx;
+                p = Unchecked::store(sine * (sine * Bx));
+                q = Unchecked::store(s2 * (c2 * Bx));
+            }
+            distances[j] = bandDistance(field.distanceFrom<Style, Unchecked>(column.coordinate, row.coordinate, p, q),
+                                        v.F);
+        }
+        if (rowsFailed || floating_point::errorRaised()) {
+            if (auto failure = locateFailure<Style, Trig>(field, i, bases)) return *failure;
+        }
+    }
+    floating_point::clearErrors();
+    return {};
+}
+
 template <int Style, class Trig>
 PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endColumn,
                                    WarpBases& bases, bool owner, std::int32_t* ring)
 {
     floating_point::setUp();
+    if constexpr (Style == 1 || Style == 2 || Style == 4) {
+        if (field.separable())
+            return evaluateSeparableColumns<Style, Trig>(field, firstColumn, endColumn, bases, owner, ring);
+    }
     const std::int32_t fade = field.values().F;
     for (int i = firstColumn; i < endColumn; ++i) {
         floating_point::clearErrors();

@@ -1,0 +1,142 @@
+// A pass without rotation computes the terms of X once a column and of Y
+// once a row; it must give the bits of the pixel-by-pixel evaluation.
+#include "render/color_accumulation.h"
+#include "render/pixel_loop.h"
+#include "render/trig.h"
+#include "fake_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+using namespace velto;
+
+namespace {
+
+// The plain reading: every pixel on its own, in order, with the C library's sine.
+template <int Style>
+void referencePass(const PassValues& v, ColorPlanes& planes, const CursorPoint* readings)
+{
+    const Field field(v);
+    for (int i = 0; i < 700; ++i)
+        for (int j = 0; j < 700; ++j) {
+            std::int32_t bx = v.Bx, by = v.By;
+            if (Style == 4) {
+                const CursorPoint reading = readings[i * 700 + j];
+                bx = std::max(1, reading.x);
+                by = std::max(1, reading.y);
+            }
+            const std::int64_t r = field.ringDistance<Style, PlainTrig, Unchecked>(i, j, bx, by);
+            if (r >= v.F) continue;
+            const std::int32_t maxima[3] = {v.Mr, v.Mg, v.Mb};
+            for (int c = 0; c < 3; ++c)
+                planes.at(c, i, j) = getNewColorValueAt(planes, i, j, maxima[c], c, v.F,
+                                                        static_cast<std::int32_t>(r), 10 * v.S, 1000);
+        }
+}
+
+// A cursor that jumps across the picture every few dozen readings, so that
+// style 4's bases change many times within a column.
+class JumpyCursorHost : public FakeHost {
+public:
+    CursorPoint cursorOverPicture() override
+    {
+        ++calls_;
+        return {static_cast<int>(calls_ / 61 * 37 % 760) - 30, static_cast<int>(calls_ / 89 * 53 % 720) - 10};
+    }
+
+private:
+    long calls_ = 0;
+};
+
+PassValues randomPass(std::mt19937& dice, int style, bool stress)
+{
+    const auto pick = [&dice](int low, int high) {
+        return low + static_cast<int>(dice() % static_cast<unsigned>(high - low + 1));
+    };
+    PassValues v;
+    v.style = style;
+    v.drawn = true;
+    v.Z = stress ? (dice() % 2 ? 1 : 2000) : pick(1, 2000);
+    // Stress: one offset far out (up to 2e9), so far that the plane's
+    // coordinates lose their fractions, yet the ring still fits 32 bits.
+    const bool far = dice() % 2;
+    const int farOut = (dice() % 2 ? 1 : -1) * pick(1500000000, 2000000000);
+    v.Ox = stress && far ? farOut : pick(-3000, 3000);
+    v.Oy = stress && !far ? farOut : pick(-3000, 3000);
+    v.Cx = pick(0, 699);
+    v.Cy = pick(0, 699);
+    v.G = stress ? 1 : pick(10, 1100);
+    v.Bx = style == 2 ? pick(1, 1000) : pick(300, 399);
+    v.By = style == 2 ? pick(1, 1000) : pick(300, 399);
+    v.XM1 = stress ? 1 : pick(1, 12);
+    v.XM2 = stress ? 15 : pick(1, v.XM1);
+    v.YM2 = pick(1, 12);
+    v.YM1 = stress ? 1 : pick(1, v.YM2);
+    // The ring goes through a random pixel, so that the band crosses the
+    // picture even far out on the plane.
+    v.F = stress ? pick(2000, 5000) : pick(20, 400);
+    const Field field(v);
+    const int i = pick(0, 699), j = pick(0, 699);
+    const std::int64_t through = style == 1   ? field.ringDistance<1, PlainTrig, Unchecked>(i, j, v.Bx, v.By)
+                                 : style == 2 ? field.ringDistance<2, PlainTrig, Unchecked>(i, j, v.Bx, v.By)
+                                              : field.ringDistance<4, PlainTrig, Unchecked>(i, j, 300, 300);
+    v.W = static_cast<std::int32_t>(std::min<std::int64_t>(through, INT32_MAX));
+    v.S = pick(50, 100);
+    v.Mr = pick(0, 254);
+    v.Mg = pick(0, 254);
+    v.Mb = pick(0, 254);
+    return v;
+}
+
+}  // namespace
+
+TEST(SeparablePass, GivesTheBitsOfThePixelByPixelPass)
+{
+    std::mt19937 dice(2026);
+    JumpyCursorHost host;
+    PixelLoop loop;
+    Canvas canvas;
+    canvas.CanvasSpaz();
+    for (int set = 0; set < 24; ++set) {
+        const int style = std::array{1, 2, 4}[set % 3];
+        const PassValues v = randomPass(dice, style, set >= 12);
+        ColorPlanes fast;
+        for (int k = 0; k < 3 * 701 * 701; ++k) fast.data()[k] = static_cast<int>(dice() % 256);
+        const ColorPlanes before = fast;
+        ColorPlanes reference = fast;
+        const PassOutcome outcome = loop.run(Field(v), fast, canvas, host, {TrigKind::Plain, 2});
+        ASSERT_TRUE(outcome.completed()) << outcome.message;
+        switch (style) {
+        case 1: referencePass<1>(v, reference, loop.readings()); break;
+        case 2: referencePass<2>(v, reference, loop.readings()); break;
+        default: referencePass<4>(v, reference, loop.readings());
+        }
+        long changed = 0;
+        for (std::size_t k = 0; k < ColorPlanes::valueCount; ++k) changed += fast.data()[k] != before.data()[k];
+        EXPECT_GT(changed, 5000) << "set " << set << " draws too little to show anything: " << changed << " W " << v.W << " F " << v.F << " Z " << v.Z << " S " << v.S;
+        EXPECT_EQ(std::memcmp(fast.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
+            << "set " << set << ", style " << style;
+    }
+}
+
+TEST(SeparablePass, AZeroSpazValueFailsAtTheFirstPixelWithItsMessage)
+{
+    FakeHost host;
+    PixelLoop loop;
+    Canvas canvas;
+    canvas.CanvasSpaz();
+    ColorPlanes planes;
+    for (int style : {1, 2}) {
+        PassValues v;
+        v.style = style;
+        v.G = 0;
+        v.Bx = v.By = 5;
+        v.F = 10;
+        v.Cx = 350;
+        const PassOutcome outcome = loop.run(Field(v), planes, canvas, host, {TrigKind::Fast, 2});
+        EXPECT_EQ(outcome.stopPixel, 0) << style;
+        EXPECT_EQ(outcome.message, "Floating point division by zero") << style;
+    }
+}
