@@ -7,6 +7,8 @@
 #include "render/warp_bases.h"
 
 #include <array>
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -71,17 +73,30 @@ AxisTerms columnTerms(const Field& field, int i)
 // Styles 1, 2 and 4 without rotation: what depends on X alone is computed
 // once a column, what depends on Y alone once a row (style 4's Q follows
 // the cursor in both). Same operations, same bits as pixel by pixel.
+// The row terms of a pass, computed once for all its columns. Every pixel
+// computes its row's terms too, so a row that failed makes every column
+// fail, where the checked search finds it.
+struct RowTable {
+    std::array<AxisTerms, side> rows;
+    bool failed = false;
+};
+
+template <int Style, class Trig>
+void fillRowTable(const Field& field, RowTable& table)
+{
+    floating_point::clearErrors();
+    for (int j = 0; j < side; ++j) table.rows[j] = rowTerms<Style, Trig>(field, j);
+    table.failed = floating_point::errorRaised();
+}
+
 template <int Style, class Trig>
 PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int endColumn,
-                                     WarpBases& bases, bool owner, std::int32_t* ring)
+                                     WarpBases& bases, bool owner, const RowTable& table,
+                                     std::int32_t* ring)
 {
     const PassValues& v = field.values();
-    floating_point::clearErrors();
-    std::array<AxisTerms, side> rows;
-    for (int j = 0; j < side; ++j) rows[j] = rowTerms<Style, Trig>(field, j);
-    // Every pixel computes each row's terms too, so a row that failed makes
-    // every column fail, where the checked search finds it.
-    const bool rowsFailed = floating_point::errorRaised();
+    const std::array<AxisTerms, side>& rows = table.rows;
+    const bool rowsFailed = table.failed;
     for (int i = firstColumn; i < endColumn; ++i) {
         floating_point::clearErrors();
         const AxisTerms column = columnTerms<Style, Trig>(field, i);
@@ -123,12 +138,14 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
 
 template <int Style, class Trig>
 PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endColumn,
-                                   WarpBases& bases, bool owner, std::int32_t* ring)
+                                   WarpBases& bases, bool owner, const RowTable& table,
+                                   std::int32_t* ring)
 {
     floating_point::setUp();
     if constexpr (Style == 1 || Style == 2 || Style == 4) {
         if (field.separable())
-            return evaluateSeparableColumns<Style, Trig>(field, firstColumn, endColumn, bases, owner, ring);
+            return evaluateSeparableColumns<Style, Trig>(field, firstColumn, endColumn, bases, owner,
+                                                         table, ring);
     }
     const std::int32_t fade = field.values().F;
     for (int i = firstColumn; i < endColumn; ++i) {
@@ -147,44 +164,107 @@ PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endC
     return {};
 }
 
-template <class Trig>
-PassOutcome evaluateColumns(const Field& field, int firstColumn, int endColumn, WarpBases& bases,
-                            bool owner, std::int32_t* ring)
+// Columns are handed out to the pool's threads fifty at a time: few enough
+// tasks that neighbouring tasks rarely share the cache lines of a canvas row.
+constexpr int columnsPerTask = 50;
+constexpr int taskCount = side / columnsPerTask;
+
+// Whether any pixel of the pass can raise a floating-point error: a spaz
+// value or a warp base of 0 that is divided by, or a ring distance that
+// could leave the 64-bit range of its rounding. Any other value stays far
+// inside the extended range.
+bool passCanFail(const PassValues& v)
 {
-    const auto run = [&]<int Style>() {
-        return evaluateColumnsOfStyle<Style, Trig>(field, firstColumn, endColumn, bases, owner, ring);
-    };
-    switch (Field::warpStyle(field.values().style)) {
-    case 1: return run.template operator()<1>();
-    case 2: return run.template operator()<2>();
-    case 3: return run.template operator()<3>();
-    case 4: return run.template operator()<4>();
-    default: return run.template operator()<0>();
-    }
+    const int style = Field::warpStyle(v.style);
+    if (style >= 1 && style <= 3 && v.G == 0) return true;
+    if (style == 2 && (v.Bx == 0 || v.By == 0)) return true;
+    const long double reach = 1400.0L + std::fabs(static_cast<long double>(v.Cx)) +
+                              std::fabs(static_cast<long double>(v.Cy));
+    const long double plane = v.Z / 700.0L * reach + std::fabs(static_cast<long double>(v.Ox)) +
+                              std::fabs(static_cast<long double>(v.Oy));
+    const long double warp = 2 * 4294967296.0L;  // |P|, |Q| < 2^33 for any bases and G
+    const long double bound =
+        (std::fabs(static_cast<long double>(v.XM1)) + std::fabs(static_cast<long double>(v.YM1))) * plane +
+        (std::fabs(static_cast<long double>(v.XM2)) + std::fabs(static_cast<long double>(v.YM2))) * warp +
+        std::fabs(static_cast<long double>(v.W));
+    return bound >= 1.0e18L;
 }
 
 template <class Trig>
-PassOutcome drawPixels(const Field& field, WarpBases& bases, int threads, std::int32_t* ring,
-                       ColorPlanes& planes, Canvas& canvas)
+struct PassRun {
+    const Field& field;
+    WarpBases& bases;
+    std::thread::id owner;
+    RowTable table;
+    std::int32_t* ring;
+
+    template <int Style>
+    void prepare()
+    {
+        if constexpr (Style == 1 || Style == 2 || Style == 4)
+            if (field.separable()) fillRowTable<Style, Trig>(field, table);
+    }
+    template <int Style>
+    PassOutcome evaluate(int firstColumn, int endColumn)
+    {
+        return evaluateColumnsOfStyle<Style, Trig>(field, firstColumn, endColumn, bases,
+                                                   std::this_thread::get_id() == owner, table, ring);
+    }
+};
+
+template <class Trig, int Style>
+PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& pool, int threads,
+                              std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
 {
     const PassValues& v = field.values();
-    if (threads < 2) {
-        const PassOutcome outcome = evaluateColumns<Trig>(field, 0, side, bases, true, ring);
-        commitColumns(v, ring, 0, side, outcome.stopPixel, planes, canvas);
-        return outcome;
+    auto run = std::make_unique<PassRun<Trig>>(PassRun<Trig>{field, bases, std::this_thread::get_id(), {}, ring});
+    run->template prepare<Style>();
+    if (!passCanFail(v)) {
+        // No pixel can fail: each column is drawn the moment it is evaluated,
+        // while its values are in the cache.
+        pool.run(
+            taskCount,
+            [&](int task) {
+                const int first = task * columnsPerTask, end = first + columnsPerTask;
+                run->template evaluate<Style>(first, end);
+                commitColumns(v, ring, first, end, pixelCount, planes, canvas);
+            },
+            threads);
+        return {};
     }
-    // Each half is evaluated on its own thread; only once the first failing
-    // pixel of the whole picture is known are the pixels before it committed.
-    const int split = side / 2;
-    PassOutcome right;
-    std::thread helper([&] { right = evaluateColumns<Trig>(field, split, side, bases, false, ring); });
-    const PassOutcome left = evaluateColumns<Trig>(field, 0, split, bases, true, ring);
-    helper.join();
-    const PassOutcome outcome = left.completed() ? right : left;
-    helper = std::thread([&] { commitColumns(v, ring, split, side, outcome.stopPixel, planes, canvas); });
-    commitColumns(v, ring, 0, split, outcome.stopPixel, planes, canvas);
-    helper.join();
+    // A pixel may fail: everything is evaluated first, and only the pixels
+    // before the first failing one are drawn, as in column order.
+    std::vector<PassOutcome> outcomes(taskCount);
+    pool.run(
+        taskCount,
+        [&](int task) { outcomes[task] = run->template evaluate<Style>(task * columnsPerTask, (task + 1) * columnsPerTask); },
+        threads);
+    PassOutcome outcome;
+    for (const PassOutcome& piece : outcomes)
+        if (!piece.completed()) {
+            outcome = piece;
+            break;
+        }
+    pool.run(
+        taskCount,
+        [&](int task) {
+            commitColumns(v, ring, task * columnsPerTask, (task + 1) * columnsPerTask, outcome.stopPixel, planes, canvas);
+        },
+        threads);
     return outcome;
+}
+
+template <class Trig>
+PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, int threads,
+                       std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
+{
+    switch (Field::warpStyle(field.values().style)) {
+    case 1: return drawPixelsOfStyle<Trig, 1>(field, bases, pool, threads, ring, planes, canvas);
+    case 2: return drawPixelsOfStyle<Trig, 2>(field, bases, pool, threads, ring, planes, canvas);
+    case 3: return drawPixelsOfStyle<Trig, 3>(field, bases, pool, threads, ring, planes, canvas);
+    case 4: return drawPixelsOfStyle<Trig, 4>(field, bases, pool, threads, ring, planes, canvas);
+    default: return drawPixelsOfStyle<Trig, 0>(field, bases, pool, threads, ring, planes, canvas);
+    }
 }
 
 template <class... Args>
@@ -210,7 +290,7 @@ PassOutcome PixelLoop::run(const Field& field, ColorPlanes& planes, Canvas& canv
                            WindowHost& host, PassOptions options)
 {
     WarpBases bases(field.values(), host, readingsFor(field.values()));
-    return drawPixelsWith(options.trig, field, bases, options.threads, ring_.data(), planes, canvas);
+    return drawPixelsWith(options.trig, field, bases, pool_, options.threads, ring_.data(), planes, canvas);
 }
 
 PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas,
@@ -222,7 +302,7 @@ PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Can
         !decodeCursorRuns(record.cursor, record.outcome.stopPixel, readings))
         return {0, "The cursor readings do not cover the pass"};
     WarpBases bases(record.values, readings);
-    return drawPixelsWith(options.trig, field, bases, options.threads, ring_.data(), planes, canvas);
+    return drawPixelsWith(options.trig, field, bases, pool_, options.threads, ring_.data(), planes, canvas);
 }
 
 }  // namespace velto

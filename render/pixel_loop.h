@@ -4,6 +4,7 @@
 #include "render/field.h"
 #include "render/pass_record.h"
 #include "render/window_host.h"
+#include "render/worker_pool.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,12 +16,14 @@ enum class TrigKind { Fast, Plain };
 // How a pass computes; every choice gives the same picture.
 struct PassOptions {
     TrigKind trig = TrigKind::Fast;
-    int threads = 2;  // 1 or 2
+    int threads = 0;  // at most this many; 0: every core
 };
 
-// Visits every pixel, columns left to right and rows bottom to top: the field
-// first (split over the threads), then the planes and canvas bytes of every
-// pixel before the first one whose field failed.
+// Visits every pixel as the columns left to right and rows bottom to top
+// would: columns are handed out to a pool of threads, and where no pixel can
+// fail each is drawn as soon as its field is known; where one can, the
+// field comes first and only the pixels before the first failing one are
+// drawn.
 class PixelLoop {
 public:
     PixelLoop();
@@ -42,6 +45,7 @@ private:
     std::vector<std::int32_t> ring_;
     // The cursor reading of each pixel of a cursor-following pass.
     std::vector<CursorPoint> readings_;
+    WorkerPool pool_;
 };
 
 }  // namespace velto
