@@ -3,7 +3,7 @@
 #include "render/floating_point.h"
 #include "render/pixel_loop.h"
 
-#include "still_cursor_host.h"
+#include "render/no_screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,7 @@ void runPasses(benchmark::State& state, int style, velto::PassOptions options)
     velto::Canvas canvas;
     canvas.CanvasSpaz();
     velto::ColorPlanes planes;
-    StillCursorHost host;
+    velto::NoScreen host({200, 300});
     velto::PixelLoop loop;
     const velto::Field field(defaultPass(style));
     for (auto _ : state) loop.run(field, planes, canvas, host, options);

@@ -3,7 +3,7 @@
 #include "render/floating_point.h"
 #include "ui/main_window_model.h"
 
-#include "still_cursor_host.h"
+#include "render/no_screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ struct FixedClock : velto::LocalClock {
 // A session in a folder of its own, removed afterwards.
 struct BenchSession {
     std::filesystem::path folder;
-    StillCursorHost host;
+    velto::NoScreen host{{200, 300}};
     FixedClock clock;
     std::unique_ptr<velto::MainWindowModel> model;
 

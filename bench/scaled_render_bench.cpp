@@ -5,7 +5,7 @@
 #include "render/scaled_renderer.h"
 #include "ui/main_window_model.h"
 
-#include "still_cursor_host.h"
+#include "render/no_screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ const std::vector<velto::PassRecord>& fixedHistory()
     static const std::vector<velto::PassRecord> passes = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "velto_bench_XXXXXX").string();
         const std::filesystem::path folder = mkdtemp(pattern.data());
-        StillCursorHost host;
+        velto::NoScreen host({200, 300});
         FixedClock clock;
         velto::MainWindowModel model((folder / "velto022").string(), host, clock);
         model.FormCreate();

@@ -7,23 +7,13 @@
 #include "history/record_file.h"
 #include "params/velto_error.h"
 #include "render/local_clock.h"
+#include "render/no_screen.h"
 #include "ui/main_window_model.h"
 
 #include <filesystem>
 
 namespace velto::cli {
 namespace {
-
-// No screen: nothing to show, and the cursor rests at the picture's centre
-// (style 4 follows it).
-class NoScreen : public WindowHost {
-public:
-    void beginBusy() override {}
-    void endBusy() override {}
-    void setWaitCursor(bool) override {}
-    void repaintPicture() override {}
-    CursorPoint cursorOverPicture() override { return {350, 350}; }
-};
 
 // A scratch folder for the settings file every draw writes, removed at the end.
 class ScratchFolder {
@@ -56,7 +46,7 @@ struct RandomJob {
 void makePicture(const RandomJob& job, int index, WorkerPool& pool)
 {
     const ScratchFolder scratch;
-    NoScreen screen;
+    NoScreen screen;  // style 4 follows a cursor resting at the centre
     SystemClock clock;
     const std::uint32_t seed = job.seed + static_cast<std::uint32_t>(index);
     const std::string png = (std::filesystem::path(job.folder) /

@@ -1,26 +1,17 @@
 #include "export/png_writer.h"
 
 #include "params/atomic_file.h"
-#include "params/velto_error.h"
+#include "params/file_errors.h"
 
 #include <png.h>
 
 #include <array>
 #include <cerrno>
 #include <csetjmp>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace velto {
 namespace {
-
-[[noreturn]] void failCreate(const std::string& path, int error)
-{
-    std::error_code ignored;
-    const std::string full = std::filesystem::absolute(path, ignored).string();
-    throw Error("Cannot create file \"" + full + "\". " + std::strerror(error));
-}
 
 void appendToString(png_structp png, png_bytep data, png_size_t length)
 {
@@ -66,8 +57,8 @@ bool encode(const Canvas& canvas, std::string& out)
 void writeCanvasPng(const Canvas& canvas, const std::string& path)
 {
     std::string bytes;
-    if (!encode(canvas, bytes)) failCreate(path, ENOMEM);
-    if (const int error = replaceFileWhole(path, bytes)) failCreate(path, error);
+    if (!encode(canvas, bytes)) throwCannotCreate(path, ENOMEM);
+    if (const int error = replaceFileWhole(path, bytes)) throwCannotCreate(path, error);
 }
 
 }  // namespace velto

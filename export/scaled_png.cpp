@@ -1,6 +1,7 @@
 #include "export/scaled_png.h"
 
 #include "params/atomic_file.h"
+#include "params/file_errors.h"
 #include "params/velto_error.h"
 #include "render/scaled_renderer.h"
 
@@ -9,18 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
-#include <cstring>
-#include <filesystem>
 
 namespace velto {
 namespace {
-
-[[noreturn]] void failCreate(const std::string& path, int error)
-{
-    std::error_code ignored;
-    const std::string full = std::filesystem::absolute(path, ignored).string();
-    throw Error("Cannot create file \"" + full + "\". " + std::strerror(error));
-}
 
 void writeToFile(png_structp png, png_bytep data, png_size_t length)
 {
@@ -86,7 +78,7 @@ bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool
         throw Error("The rows " + std::to_string(job.firstRow) + ":" + std::to_string(endRow) +
                     " are not within the picture's " + std::to_string(width));
     NewFile file(path);
-    if (file.error() != 0) failCreate(path, file.error());
+    if (file.error() != 0) throwCannotCreate(path, file.error());
     PngRows png(file, width, endRow - job.firstRow);
     // Bands of about four million pixels: few enough rows to keep memory
     // small, enough pixels to keep every thread busy.
@@ -95,11 +87,11 @@ bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool
     for (int top = job.firstRow; top < endRow; top += bandRows) {
         const int rows = std::min(bandRows, endRow - top);
         if (!renderer.renderRows(top, rows, band.data(), cancel)) return false;
-        if (!png.write(band.data(), rows, width)) failCreate(path, file.error() ? file.error() : EIO);
+        if (!png.write(band.data(), rows, width)) throwCannotCreate(path, file.error() ? file.error() : EIO);
         if (progress) progress(static_cast<double>(top + rows - job.firstRow) / (endRow - job.firstRow));
     }
-    if (!png.finish()) failCreate(path, file.error() ? file.error() : EIO);
-    if (const int error = file.commit()) failCreate(path, error);
+    if (!png.finish()) throwCannotCreate(path, file.error() ? file.error() : EIO);
+    if (const int error = file.commit()) throwCannotCreate(path, error);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "history/record_file.h"
 
 #include "params/atomic_file.h"
+#include "params/file_errors.h"
 #include "params/file_reading.h"
 #include "params/velto_error.h"
 
@@ -216,8 +217,7 @@ std::string recordToJson(const PictureRecord& record)
 
 void writeRecordFile(const PictureRecord& record, const std::string& path)
 {
-    if (const int error = replaceFileWhole(path, recordToJson(record)))
-        throw Error("Cannot create file \"" + fullName(path) + "\". " + std::strerror(error));
+    if (const int error = replaceFileWhole(path, recordToJson(record))) throwCannotCreate(path, error);
 }
 
 PictureRecord recordFromJson(const std::string& text, const std::string& fileName)

@@ -3,6 +3,7 @@
 // Usage: velto_render_icon OUT.png SIZE
 #include "params/velto_error.h"
 #include "render/floating_point.h"
+#include "render/no_screen.h"
 #include "render/pixel_loop.h"
 
 #include <png.h>
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace {
-
-class NoScreen : public velto::WindowHost {
-public:
-    void beginBusy() override {}
-    void endBusy() override {}
-    void setWaitCursor(bool) override {}
-    void repaintPicture() override {}
-    velto::CursorPoint cursorOverPicture() override { return {350, 350}; }
-};
 
 velto::PassValues ring(int style, int width, int fade, int red, int green, int blue)
 {
@@ -89,7 +81,7 @@ int main(int argc, char** argv)
     canvas.CanvasSpaz();
     velto::ColorPlanes planes;
     velto::PixelLoop loop;
-    NoScreen screen;
+    velto::NoScreen screen;
     velto::PassValues clear = ring(0, 0, 0, 0, 0, 0);
     clear.drawn = false;
     clear.BG = 24;

@@ -57,20 +57,6 @@ struct Piece {
     }
 };
 
-void setPixel(Piece& piece, const PassValues& v, int column, int row, std::int32_t distance)
-{
-    if (!v.drawn) {
-        for (int c = 0; c < 3; ++c) piece.at(c, column, row) = v.BG;
-        return;
-    }
-    if (distance < 0) return;
-    const std::int32_t maxima[3] = {v.Mr, v.Mg, v.Mb};
-    for (int c = 0; c < 3; ++c) {
-        std::int32_t& value = piece.at(c, column, row);
-        value = newColorValue(value, maxima[c], v.F, distance, 10 * v.S, 1000);
-    }
-}
-
 template <int Style, class Trig>
 void drawPass(const PassRecord& record, int scale, Piece& piece)
 {
@@ -114,7 +100,8 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
                 distance[row] = evaluate(row);
                 if (floating_point::errorRaised()) continue;
             }
-            setPixel(piece, v, column, row, distance[row] < v.F ? static_cast<std::int32_t>(distance[row]) : -1);
+            const std::int32_t inBand = distance[row] < v.F ? static_cast<std::int32_t>(distance[row]) : -1;
+            applyPassColour(v, inBand, [&](int c) -> std::int32_t& { return piece.at(c, column, row); });
         }
     }
 }

@@ -1,0 +1,17 @@
+#include "params/file_errors.h"
+
+#include "params/velto_error.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace velto {
+
+void throwCannotCreate(const std::string& path, int error)
+{
+    std::error_code ignored;
+    const std::string full = std::filesystem::absolute(path, ignored).string();
+    throw Error("Cannot create file \"" + full + "\". " + std::strerror(error));
+}
+
+}  // namespace velto

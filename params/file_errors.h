@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace velto {
+
+// Throws Error "Cannot create file "<full path>". <system text for error>".
+[[noreturn]] void throwCannotCreate(const std::string& path, int error);
+
+}  // namespace velto
