@@ -25,7 +25,19 @@ velto::PassValues defaultPass(int style)
     return v;
 }
 
-void runPasses(benchmark::State& state, int style, velto::PassOptions options)
+// The rotated view: 17 degrees, zoom 900, offsets 37 and -120, where no
+// warp term can be shared by a column or a row.
+velto::PassValues rotatedPass(int style)
+{
+    velto::PassValues v = defaultPass(style);
+    v.rotation = 17;
+    v.Z = 900;
+    v.Ox = 37;
+    v.Oy = -120;
+    return v;
+}
+
+void runPasses(benchmark::State& state, velto::PassValues values, velto::PassOptions options)
 {
     velto::floating_point::setUp();
     velto::Canvas canvas;
@@ -33,18 +45,22 @@ void runPasses(benchmark::State& state, int style, velto::PassOptions options)
     velto::ColorPlanes planes;
     velto::NoScreen host({200, 300});
     velto::PixelLoop loop;
-    const velto::Field field(defaultPass(style));
+    const velto::Field field(values);
     for (auto _ : state) loop.run(field, planes, canvas, host, options);
 }
 
 void registerPasses()
 {
     for (int style = 0; style <= 4; ++style) {
-        benchmark::RegisterBenchmark(("FastPass/style" + std::to_string(style)).c_str(),
-                                     runPasses, style, velto::PassOptions{velto::TrigKind::Fast, 2})
+        const std::string name = "/style" + std::to_string(style);
+        benchmark::RegisterBenchmark(("FastPass" + name).c_str(), runPasses, defaultPass(style),
+                                     velto::PassOptions{velto::TrigKind::Fast, 2})
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("PlainSequentialPass/style" + std::to_string(style)).c_str(),
-                                     runPasses, style, velto::PassOptions{velto::TrigKind::Plain, 1})
+        benchmark::RegisterBenchmark(("FastPassRotated" + name).c_str(), runPasses, rotatedPass(style),
+                                     velto::PassOptions{velto::TrigKind::Fast, 2})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PlainSequentialPass" + name).c_str(), runPasses, defaultPass(style),
+                                     velto::PassOptions{velto::TrigKind::Plain, 1})
             ->Unit(benchmark::kMillisecond);
     }
 }
