@@ -22,8 +22,9 @@ void showValue(ValueLabel& label, std::int32_t value)
 
 }  // namespace
 
-DrawCommand::DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost& host)
-    : params_(params), slots_(slots), host_(host)
+DrawCommand::DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost& host,
+                         WorkerPool& pool)
+    : params_(params), slots_(slots), host_(host), pixelLoop_(pool)
 {
 }
 

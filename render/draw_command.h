@@ -17,7 +17,8 @@ namespace velto {
 // the opening picture all run a pass of it.
 class DrawCommand {
 public:
-    DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost& host);
+    // Passes run on the given pool of threads.
+    DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost& host, WorkerPool& pool);
 
     RandomGenerator generator;
     Canvas canvas;

@@ -276,7 +276,9 @@ PassOutcome drawPixelsWith(TrigKind trig, Args&&... args)
 
 }  // namespace
 
-PixelLoop::PixelLoop() : ring_(pixelCount) {}
+PixelLoop::PixelLoop() : ring_(pixelCount), ownPool_(std::make_unique<WorkerPool>()), pool_(*ownPool_) {}
+
+PixelLoop::PixelLoop(WorkerPool& pool) : ring_(pixelCount), pool_(pool) {}
 
 CursorPoint* PixelLoop::readingsFor(const PassValues& values)
 {

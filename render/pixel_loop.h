@@ -7,6 +7,7 @@
 #include "render/worker_pool.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace velto {
@@ -26,7 +27,9 @@ struct PassOptions {
 // drawn.
 class PixelLoop {
 public:
+    // With a pool of threads of its own, or sharing one.
     PixelLoop();
+    explicit PixelLoop(WorkerPool& pool);
 
     // A pass drawn live; a cursor-following one reads the cursor from host
     // and leaves each pixel's reading in readings().
@@ -45,7 +48,8 @@ private:
     std::vector<std::int32_t> ring_;
     // The cursor reading of each pixel of a cursor-following pass.
     std::vector<CursorPoint> readings_;
-    WorkerPool pool_;
+    std::unique_ptr<WorkerPool> ownPool_;
+    WorkerPool& pool_;
 };
 
 }  // namespace velto

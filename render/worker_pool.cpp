@@ -28,6 +28,7 @@ void WorkerPool::takeTasks()
 void WorkerPool::run(int count, const std::function<void(int)>& task, int maxThreads)
 {
     if (count <= 0) return;
+    const std::lock_guard turn(runs_);
     const int threads = maxThreads > 0 ? std::min(maxThreads, size()) : size();
     {
         const std::lock_guard lock(mutex_);

@@ -23,7 +23,7 @@ public:
 
     // Runs task(k) for every k in [0, count), handing indices out one at a
     // time to at most maxThreads threads (0: all), and returns once all are
-    // done. One run at a time.
+    // done. Runs asked for from several threads take turns.
     void run(int count, const std::function<void(int)>& task, int maxThreads = 0);
 
 private:
@@ -31,6 +31,7 @@ private:
     void takeTasks();
 
     std::vector<std::thread> workers_;
+    std::mutex runs_;  // one run at a time
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     const std::function<void(int)>* task_ = nullptr;

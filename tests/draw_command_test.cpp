@@ -14,7 +14,8 @@ struct DrawFixture : ::testing::Test {
     ParameterSet params;
     SettingsSlots slots{params, dir.file("velto022.ini")};
     FakeHost host;
-    DrawCommand draw{params, slots, host};
+    WorkerPool pool;
+    DrawCommand draw{params, slots, host, pool};
 
     DrawFixture()
     {
@@ -186,7 +187,7 @@ TEST_F(DrawFixture, OriginThatDoesNotConvertEndsThePassCleanly)
 
 TEST_F(DrawFixture, FastEvaluationDrawsTheSamePixelsAsThePlainOne)
 {
-    DrawCommand plain{params, slots, host};
+    DrawCommand plain{params, slots, host, pool};
     plain.CanvasSpaz();
     plain.setPassOptions({TrigKind::Plain, 1});
     setSimpleRing();

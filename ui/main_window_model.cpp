@@ -23,7 +23,7 @@ void createFolder(const std::string& folder)
 
 MainWindowModel::MainWindowModel(FileLocations locations, WindowHost& host, const LocalClock& clock)
     : settings(params, std::move(locations.settingsFile)),
-      draw(params, settings, host),
+      draw(params, settings, host, workers),
       snapshotBase_(std::move(locations.snapshotBase)),
       host_(host),
       clock_(clock)

@@ -25,6 +25,8 @@ public:
     {
     }
 
+    // The threads of every pass and every large render; they take turns.
+    WorkerPool workers;
     ParameterSet params;
     SettingsSlots settings;
     DrawCommand draw;
@@ -73,7 +75,6 @@ public:
     };
     ExportPlan planExport(int scale);
     void finishExport(const ExportPlan& plan);
-    WorkerPool workers;
 
 private:
     void recordPass(HistoryStep step);
