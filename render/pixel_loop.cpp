@@ -169,27 +169,6 @@ PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endC
 constexpr int columnsPerTask = 50;
 constexpr int taskCount = side / columnsPerTask;
 
-// Whether any pixel of the pass can raise a floating-point error: a spaz
-// value or a warp base of 0 that is divided by, or a ring distance that
-// could leave the 64-bit range of its rounding. Any other value stays far
-// inside the extended range.
-bool passCanFail(const PassValues& v)
-{
-    const int style = Field::warpStyle(v.style);
-    if (style >= 1 && style <= 3 && v.G == 0) return true;
-    if (style == 2 && (v.Bx == 0 || v.By == 0)) return true;
-    const long double reach = 1400.0L + std::fabs(static_cast<long double>(v.Cx)) +
-                              std::fabs(static_cast<long double>(v.Cy));
-    const long double plane = v.Z / 700.0L * reach + std::fabs(static_cast<long double>(v.Ox)) +
-                              std::fabs(static_cast<long double>(v.Oy));
-    const long double warp = 2 * 4294967296.0L;  // |P|, |Q| < 2^33 for any bases and G
-    const long double bound =
-        (std::fabs(static_cast<long double>(v.XM1)) + std::fabs(static_cast<long double>(v.YM1))) * plane +
-        (std::fabs(static_cast<long double>(v.XM2)) + std::fabs(static_cast<long double>(v.YM2))) * warp +
-        std::fabs(static_cast<long double>(v.W));
-    return bound >= 1.0e18L;
-}
-
 template <class Trig>
 struct PassRun {
     const Field& field;
@@ -275,6 +254,23 @@ PassOutcome drawPixelsWith(TrigKind trig, Args&&... args)
 }
 
 }  // namespace
+
+bool passCanFail(const PassValues& v)
+{
+    const int style = Field::warpStyle(v.style);
+    if (style >= 1 && style <= 3 && v.G == 0) return true;
+    if (style == 2 && (v.Bx == 0 || v.By == 0)) return true;
+    const long double reach = 1400.0L + std::fabs(static_cast<long double>(v.Cx)) +
+                              std::fabs(static_cast<long double>(v.Cy));
+    const long double plane = v.Z / 700.0L * reach + std::fabs(static_cast<long double>(v.Ox)) +
+                              std::fabs(static_cast<long double>(v.Oy));
+    const long double warp = 2 * 4294967296.0L;  // |P|, |Q| < 2^33 for any bases and G
+    const long double bound =
+        (std::fabs(static_cast<long double>(v.XM1)) + std::fabs(static_cast<long double>(v.YM1))) * plane +
+        (std::fabs(static_cast<long double>(v.XM2)) + std::fabs(static_cast<long double>(v.YM2))) * warp +
+        std::fabs(static_cast<long double>(v.W));
+    return bound >= 1.0e18L;
+}
 
 PixelLoop::PixelLoop() : ring_(pixelCount), ownPool_(std::make_unique<WorkerPool>()), pool_(*ownPool_) {}
 

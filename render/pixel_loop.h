@@ -20,6 +20,12 @@ struct PassOptions {
     int threads = 0;  // at most this many; 0: every core
 };
 
+// Whether any pixel of the pass can raise a floating-point error: a spaz
+// value or a warp base of 0 that is divided by, or a ring distance that
+// could leave the 64-bit range of its rounding. Any other value stays far
+// inside the extended range. False is a promise; true may be cautious.
+bool passCanFail(const PassValues& values);
+
 // Visits every pixel as the columns left to right and rows bottom to top
 // would: columns are handed out to a pool of threads, and where no pixel can
 // fail each is drawn as soon as its field is known; where one can, the

@@ -1,7 +1,12 @@
+#include "params/velto_error.h"
 #include "render/pixel_loop.h"
+#include "render/trig.h"
 #include "fake_host.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 using namespace velto;
 
@@ -111,3 +116,55 @@ TEST_P(LoopFixture, StyleFourTakesItsBasesFromTheCursorWithAFloorOfOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, LoopFixture, ::testing::Values(1, 2));
+
+// A pass said not to fail is drawn piece by piece with no way back, so the
+// promise is checked step by step on extreme values at many pixels.
+TEST(PassCanFail, APassSaidNotToFailRaisesNoErrorAnywhere)
+{
+    std::mt19937 dice(99);
+    const std::int32_t extremes[] = {0, 1, -1, 7, 1000, -1000, 65536, 46341, -46341, 2000000000,
+                                     -2000000000, INT32_MAX, INT32_MIN};
+    const auto any = [&]() -> std::int32_t {
+        switch (dice() % 3) {
+        case 0: return extremes[dice() % std::size(extremes)];
+        case 1: return static_cast<std::int32_t>(dice() % 4001) - 2000;
+        default: return static_cast<std::int32_t>(dice());
+        }
+    };
+    int promised = 0;
+    for (int set = 0; set < 3000; ++set) {
+        PassValues v;
+        v.style = static_cast<int>(dice() % 5);
+        v.Cx = any(), v.Cy = any(), v.Ox = any(), v.Oy = any(), v.G = any();
+        v.Bx = any(), v.By = any(), v.XM1 = any(), v.XM2 = any(), v.YM1 = any(), v.YM2 = any();
+        v.W = any();
+        v.Z = 1 + static_cast<int>(dice() % 2000);
+        v.rotation = static_cast<int>(dice() % 361) - 180;
+        if (passCanFail(v)) continue;
+        ++promised;
+        floating_point::setUp();
+        const Field field(v);
+        for (int k = 0; k < 40; ++k) {
+            const int i = k < 4 ? (k % 2) * 699 : static_cast<int>(dice() % 700);
+            const int j = k < 4 ? (k / 2) * 699 : static_cast<int>(dice() % 700);
+            const std::int32_t bx = v.style == 4 ? std::max(1, any()) : v.Bx;
+            const std::int32_t by = v.style == 4 ? std::max(1, any()) : v.By;
+            floating_point::clearErrors();
+            try {
+                switch (Field::warpStyle(v.style)) {
+                case 1: field.ringDistance<1, FastTrig, Checked>(i, j, bx, by); break;
+                case 2: field.ringDistance<2, FastTrig, Checked>(i, j, bx, by); break;
+                case 3: field.ringDistance<3, FastTrig, Checked>(i, j, bx, by); break;
+                case 4: field.ringDistance<4, FastTrig, Checked>(i, j, bx, by); break;
+                default: field.ringDistance<0, FastTrig, Checked>(i, j, bx, by);
+                }
+                floating_point::throwIfError();
+            } catch (const Error& error) {
+                ADD_FAILURE() << "set " << set << " style " << v.style << " failed at " << i << "," << j
+                              << ": " << error.what();
+                break;
+            }
+        }
+    }
+    EXPECT_GT(promised, 300);
+}
