@@ -20,7 +20,6 @@ public:
     // 0, or the errno that keeps the file from being written (EEXIST when
     // something other than a regular file is in the way).
     int error() const { return error_; }
-    int descriptor() const { return fd_; }
     // Writes all of content; returns 0 or the errno.
     int write(std::string_view content);
     // Flushes to disk and puts the file in place; returns 0 or the errno.

@@ -23,7 +23,6 @@ public:
     ScaledRenderer(std::vector<PassRecord> passes, int scale, WorkerPool& pool, int maxThreads = 0,
                    TrigKind trig = TrigKind::Fast);
 
-    int scale() const { return scale_; }
     int size() const { return 700 * scale_; }
 
     // Output rows [top, top + rows), counted from the top, as 8-bit RGB:
