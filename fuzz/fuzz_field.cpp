@@ -1,6 +1,6 @@
 // The field with any 32-bit pass values: the fast evaluation and the checked
-// one agree wherever no floating-point error is raised, and nothing in either
-// is undefined.
+// one agree wherever no floating-point error is raised, the window's gives
+// the band distance of the C library's sine, and nothing is undefined.
 #include "params/velto_error.h"
 #include "render/field.h"
 #include "render/trig.h"
@@ -15,6 +15,15 @@ namespace {
 template <int Style>
 void compare(const velto::Field& field, int i, int j, std::int32_t bx, std::int32_t by)
 {
+    // The window's evaluation gives the reference's band distance.
+    const double dx = static_cast<double>(std::int64_t{i} - field.values().Cx);
+    const double dy = static_cast<double>(std::int64_t{j} - field.values().Cy);
+    velto::floating_point::clearErrors();
+    const std::int32_t exact = field.bandDistanceExact<Style>(dx, dy, bx, by);
+    const std::int32_t plain =
+        field.toBand(field.ringDistance<Style, velto::PlainTrig, velto::Unchecked>(i, j, bx, by));
+    if (!velto::floating_point::errorRaised() && exact != plain) std::abort();
+
     velto::floating_point::clearErrors();
     const std::int64_t fast = field.ringDistance<Style, velto::FastTrig, velto::Unchecked>(i, j, bx, by);
     const bool raised = velto::floating_point::errorRaised();

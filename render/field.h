@@ -4,6 +4,7 @@
 #include "render/pass_values.h"
 #include "render/round_half_even.h"
 #include "render/split_extended.h"
+#include "render/trig.h"
 
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,20 @@ struct Checked {
         const volatile std::int64_t forced = roundHalfEven(v);
         floating_point::throwIfError();
         return forced;
+    }
+};
+
+// Unchecked, noting how close the arguments of its roundings came to a
+// half: a rounding is certain when its argument's error is smaller.
+struct MeasuredRounding : Unchecked {
+    inline static thread_local long double closestToHalf = 1;
+    static std::int64_t round(long double v)
+    {
+        const std::int64_t rounded = roundHalfEven(v);
+        // The nearest halves lie half a unit either side of the rounding.
+        const long double toHalf = 0.5L - fabsl(v - static_cast<long double>(rounded));
+        if (!(toHalf >= closestToHalf)) closestToHalf = toHalf;  // a NaN counts as 0
+        return rounded;
     }
 };
 
@@ -90,6 +105,25 @@ public:
         const double dy = static_cast<double>(std::int64_t{j} - v_.Cy);
         return C::store(zoomScale_.value() * getYrotated<C>(0.0, dy) + v_.Oy);
     }
+
+    // A ring distance as the band sees it: itself inside, -1 outside
+    // (distances of 2^31 and more cannot be inside any band).
+    std::int32_t toBand(std::int64_t distance) const
+    {
+        return distance < v_.F ? static_cast<std::int32_t>(distance) : -1;
+    }
+
+    // The band distance with the C library's sine and cosine, computed with
+    // the x87 instructions wherever their error provably changes nothing.
+    template <int Style>
+    std::int32_t bandDistanceExact(double dx, double dy, std::int32_t bx, std::int32_t by) const;
+
+    // The band distance from a point and warp offsets that may be off the
+    // reference's by up to dP and dQ; undecided when an error that size
+    // could change it.
+    static constexpr std::int32_t undecided = -2;
+    template <int Style>
+    std::int32_t decideBand(double x, double y, double p, double q, long double dP, long double dQ) const;
 
     // Round(|d - W|) from the plane's point and the warp offsets.
     template <int Style, class C>
@@ -150,6 +184,69 @@ std::int64_t Field::distanceFrom(double x, double y, double p, double q) const
     }
     const double d = C::store(sqrtl(a * a + b * b));
     return C::round(fabsl(d - static_cast<long double>(v_.W)));
+}
+
+template <int Style>
+std::int32_t Field::decideBand(double x, double y, double p, double q, long double dP, long double dQ) const
+{
+    long double a = static_cast<long double>(v_.XM1) * x;
+    long double b = static_cast<long double>(v_.YM1) * y;
+    if constexpr (Style != 0) {
+        a -= static_cast<long double>(v_.XM2) * p;
+        b -= static_cast<long double>(v_.YM2) * q;
+    }
+    const double d = Unchecked::store(sqrtl(a * a + b * b));
+    const long double u = fabsl(d - static_cast<long double>(v_.W));
+    const std::int64_t rounded = Unchecked::round(u);
+    if (dP == 0 && dQ == 0) return toBand(rounded);  // the reference's own operands
+    // Each difference passes into a and b scaled by its multiplier, with the
+    // roundings of both computations; d is 1-Lipschitz in a and b, then
+    // rounded to a double on either side.
+    const long double xm2 = fabsl(static_cast<long double>(v_.XM2)), ym2 = fabsl(static_cast<long double>(v_.YM2));
+    const long double da = xm2 * dP + 0x1p-61L * (fabsl(static_cast<long double>(v_.XM1) * x) + xm2 * fabsl(p));
+    const long double db = ym2 * dQ + 0x1p-61L * (fabsl(static_cast<long double>(v_.YM1) * y) + ym2 * fabsl(q));
+    const long double error = ((da + db) * (1 + 0x1p-50L) + 0x1p-51L * d) * (1 + 0x1p-20L);
+    if (0.5L - fabsl(u - static_cast<long double>(rounded)) > error) return toBand(rounded);
+    if (u - error > v_.F - 0.5L) return -1;  // outside the band whichever way it rounds
+    return undecided;
+}
+
+template <int Style>
+std::int32_t Field::bandDistanceExact(double dx, double dy, std::int32_t bx, std::int32_t by) const
+{
+    const double xr = getXrotated<Unchecked>(dx, dy);
+    const double yr = getYrotated<Unchecked>(dx, dy);
+    const long double zoomScale = zoomScale_.value();
+    const double x = Unchecked::store(zoomScale * xr + v_.Ox);
+    const double y = Unchecked::store(zoomScale * yr + v_.Oy);
+    if constexpr (Style == 0) {
+        return decideBand<0>(x, y, 0, 0, 0, 0);  // no sine at all
+    } else {
+        MeasuredTrig::largestArgument = 0;
+        MeasuredRounding::closestToHalf = 1;
+        double p = 0, q = 0;
+        warpOffsets<Style, MeasuredTrig, MeasuredRounding>(x, y, bx, by, p, q);
+        const long double e = trigDifferenceBound(MeasuredTrig::largestArgument);
+        const long double spread = 2 * e + e * e;  // of a product of two sines
+        long double dP = 0, dQ = 0;
+        std::int32_t band = undecided;
+        if constexpr (Style == 2) {
+            // P and Q are whole numbers: the reference's unless a rounding of
+            // G times two sines could go the other way.
+            const long double g = fabsl(static_cast<long double>(v_.G));
+            if (MeasuredRounding::closestToHalf > g * (spread + 0x1p-60L)) band = decideBand<2>(x, y, p, q, 0, 0);
+        } else {
+            // Styles 1 and 3: base plus amplitude times two sines; style 4:
+            // amplitude Bx times two sines. Both then rounded to doubles.
+            const long double ampP = fabsl(static_cast<long double>(bx));
+            const long double ampQ = Style == 4 ? ampP : fabsl(static_cast<long double>(by));
+            dP = ampP * spread + 0x1p-51L * (fabsl(p) + 3 * ampP);
+            dQ = ampQ * spread + 0x1p-51L * (fabsl(q) + 3 * ampQ);
+            band = decideBand<Style>(x, y, p, q, dP, dQ);
+        }
+        if (band != undecided) return band;
+        return toBand(ringDistanceAt<Style, PlainTrig, Unchecked>(dx, dy, bx, by));
+    }
 }
 
 // base - rounded, wrapping instead of overflowing: a rounding out of range

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 namespace velto {
 namespace {
@@ -50,23 +51,25 @@ struct AxisTerms {
     double offset = 0;                 // style 2: P of a column, Q of a row
 };
 
-template <int Style, class Trig>
+// Terms computed once a row or column cost nothing next to the pixels, so
+// they always take the C library's sine, the reference.
+template <int Style>
 AxisTerms rowTerms(const Field& field, int j)
 {
     AxisTerms terms;
     terms.coordinate = field.planeY<Unchecked>(j);
-    if constexpr (Style == 1) field.style1Terms<Trig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
-    if constexpr (Style == 2) terms.offset = field.style2Q<Trig, Unchecked>(terms.coordinate, field.values().By);
+    if constexpr (Style == 1) field.style1Terms<PlainTrig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
+    if constexpr (Style == 2) terms.offset = field.style2Q<PlainTrig, Unchecked>(terms.coordinate, field.values().By);
     return terms;
 }
 
-template <int Style, class Trig>
+template <int Style>
 AxisTerms columnTerms(const Field& field, int i)
 {
     AxisTerms terms;
     terms.coordinate = field.planeX<Unchecked>(i);
-    if constexpr (Style == 1) field.style1Terms<Trig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
-    if constexpr (Style == 2) terms.offset = field.style2P<Trig, Unchecked>(terms.coordinate, field.values().Bx);
+    if constexpr (Style == 1) field.style1Terms<PlainTrig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
+    if constexpr (Style == 2) terms.offset = field.style2P<PlainTrig, Unchecked>(terms.coordinate, field.values().Bx);
     return terms;
 }
 
@@ -81,11 +84,11 @@ struct RowTable {
     bool failed = false;
 };
 
-template <int Style, class Trig>
+template <int Style>
 void fillRowTable(const Field& field, RowTable& table)
 {
     floating_point::clearErrors();
-    for (int j = 0; j < side; ++j) table.rows[j] = rowTerms<Style, Trig>(field, j);
+    for (int j = 0; j < side; ++j) table.rows[j] = rowTerms<Style>(field, j);
     table.failed = floating_point::errorRaised();
 }
 
@@ -99,7 +102,7 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
     const bool rowsFailed = table.failed;
     for (int i = firstColumn; i < endColumn; ++i) {
         floating_point::clearErrors();
-        const AxisTerms column = columnTerms<Style, Trig>(field, i);
+        const AxisTerms column = columnTerms<Style>(field, i);
         std::int32_t* distances = ring + i * side;
         // Style 4: the column's sine of X / Bx, for the base it was taken
         // with (bases are at least 1, so 0 means none yet).
@@ -116,14 +119,29 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
                 q = Unchecked::store(By - column.cosine * (row.cosine * By));
             } else if constexpr (Style == 4) {
                 if (bx != sineBase) {
-                    sine = field.style4Sine<Trig, Unchecked>(column.coordinate, bx);
+                    sine = field.style4Sine<PlainTrig, Unchecked>(column.coordinate, bx);
                     sineBase = bx;
                 }
-                long double s2, c2;
-                Trig::sinCos(Unchecked::step(static_cast<long double>(row.coordinate) / by), s2, c2);
                 const long double Bx = bx;
                 p = Unchecked::store(sine * (sine * Bx));
-                q = Unchecked::store(s2 * (c2 * Bx));
+                if constexpr (std::is_same_v<Trig, FastTrig>) {
+                    // Q follows the cursor pixel by pixel: the x87 sine where
+                    // its error cannot change the result, else the reference.
+                    MeasuredTrig::largestArgument = 0;
+                    long double s2, c2;
+                    MeasuredTrig::sinCos(Unchecked::step(static_cast<long double>(row.coordinate) / by), s2, c2);
+                    q = Unchecked::store(s2 * (c2 * Bx));
+                    const long double e = trigDifferenceBound(MeasuredTrig::largestArgument);
+                    const long double dQ = fabsl(Bx) * (2 * e + e * e) + 0x1p-51L * (fabsl(q) + 3 * fabsl(Bx));
+                    std::int32_t band = field.decideBand<4>(column.coordinate, row.coordinate, p, q, 0, dQ);
+                    if (band == Field::undecided) band = field.toBand(field.ringDistance<4, PlainTrig, Unchecked>(i, j, bx, by));
+                    distances[j] = band;
+                    continue;
+                } else {
+                    long double s2, c2;
+                    Trig::sinCos(Unchecked::step(static_cast<long double>(row.coordinate) / by), s2, c2);
+                    q = Unchecked::store(s2 * (c2 * Bx));
+                }
             }
             distances[j] = bandDistance(field.distanceFrom<Style, Unchecked>(column.coordinate, row.coordinate, p, q),
                                         v.F);
@@ -154,7 +172,11 @@ PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endC
         for (int j = 0; j < side; ++j) {
             std::int32_t bx = 0, by = 0;
             bases.next<Style>(owner, i * side + j, bx, by);
-            column[j] = bandDistance(field.ringDistance<Style, Trig, Unchecked>(i, j, bx, by), fade);
+            if constexpr (std::is_same_v<Trig, FastTrig>)
+                column[j] = field.bandDistanceExact<Style>(static_cast<double>(std::int64_t{i} - field.values().Cx),
+                                                           static_cast<double>(std::int64_t{j} - field.values().Cy), bx, by);
+            else
+                column[j] = bandDistance(field.ringDistance<Style, Trig, Unchecked>(i, j, bx, by), fade);
         }
         if (floating_point::errorRaised()) {
             if (auto failure = locateFailure<Style, Trig>(field, i, bases)) return *failure;
@@ -181,7 +203,7 @@ struct PassRun {
     void prepare()
     {
         if constexpr (Style == 1 || Style == 2 || Style == 4)
-            if (field.separable()) fillRowTable<Style, Trig>(field, table);
+            if (field.separable()) fillRowTable<Style>(field, table);
     }
     template <int Style>
     PassOutcome evaluate(int firstColumn, int endColumn)

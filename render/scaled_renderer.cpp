@@ -5,6 +5,7 @@
 #include "render/trig.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace velto {
 namespace {
@@ -65,7 +66,7 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
     ReadingCursor cursor(record.cursor);
     std::vector<double> dy(static_cast<std::size_t>(piece.rows));
     for (int row = 0; row < piece.rows; ++row) dy[row] = gridOffset(piece.bottomRow + row, scale, v.Cy);
-    std::vector<std::int64_t> distance(static_cast<std::size_t>(piece.rows));
+    std::vector<std::int32_t> distance(static_cast<std::size_t>(piece.rows));  // in the band, or -1
     std::vector<CursorPoint> bases(Style == 4 ? static_cast<std::size_t>(piece.rows) : 0);
     for (int column = 0; column < piece.columns; ++column) {
         const int I = piece.firstColumn + column;
@@ -82,11 +83,13 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
                 bases[row] = {std::max(1, reading.x), std::max(1, reading.y)};
             }
         }
-        const auto evaluate = [&](int row) {
-            if constexpr (Style == 4)
-                return field.ringDistanceAt<Style, Trig, Unchecked>(dx, dy[row], bases[row].x, bases[row].y);
+        const auto evaluate = [&](int row) -> std::int32_t {
+            const std::int32_t bx = Style == 4 ? bases[row].x : v.Bx;
+            const std::int32_t by = Style == 4 ? bases[row].y : v.By;
+            if constexpr (std::is_same_v<Trig, FastTrig>)
+                return field.bandDistanceExact<Style>(dx, dy[row], bx, by);
             else
-                return field.ringDistanceAt<Style, Trig, Unchecked>(dx, dy[row], v.Bx, v.By);
+                return field.toBand(field.ringDistanceAt<Style, Trig, Unchecked>(dx, dy[row], bx, by));
         };
         floating_point::clearErrors();
         for (int row = 0; row < rows; ++row) distance[row] = evaluate(row);
@@ -100,8 +103,7 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
                 distance[row] = evaluate(row);
                 if (floating_point::errorRaised()) continue;
             }
-            const std::int32_t inBand = distance[row] < v.F ? static_cast<std::int32_t>(distance[row]) : -1;
-            applyPassColour(v, inBand, [&](int c) -> std::int32_t& { return piece.at(c, column, row); });
+            applyPassColour(v, distance[row], [&](int c) -> std::int32_t& { return piece.at(c, column, row); });
         }
     }
 }

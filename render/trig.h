@@ -48,3 +48,46 @@ struct FastTrig {
 };
 
 }  // namespace velto
+
+namespace velto {
+
+// The x87 instructions, noting the largest argument a pixel gave them, so
+// that their distance from the C library's values can be bounded afterwards.
+struct MeasuredTrig {
+    inline static thread_local long double largestArgument = 0;
+
+    static void note(long double x)
+    {
+        const long double size = fabsl(x);
+        // Beyond the limit both give exactly 0.
+        if (size < trigLimit && size > largestArgument) largestArgument = size;
+    }
+    static void sinCos(long double x, long double& s, long double& c)
+    {
+        note(x);
+        FastTrig::sinCos(x, s, c);
+    }
+    static long double sin(long double x)
+    {
+        note(x);
+        return FastTrig::sin(x);
+    }
+    static long double cos(long double x)
+    {
+        note(x);
+        return FastTrig::cos(x);
+    }
+};
+
+// A bound on |fsin(x) - sinl(x)| and |fcos(x) - cosl(x)|. The instructions
+// reduce by a 66-bit pi, off by at most 2^-65, so for |x| = k pi/2 + r the
+// reduced argument is off by at most (k + 1) 2^-66 <= |x| 2^-66.6 + 2^-66,
+// which a sine passes on at most one to one; their result is within an ulp
+// (2^-64) of the true value and the C library's within another. The bound
+// takes four times the term in |x| and eight times the sum of the others.
+inline long double trigDifferenceBound(long double largestArgument)
+{
+    return largestArgument * 0x1p-64L + 0x1p-59L;
+}
+
+}  // namespace velto

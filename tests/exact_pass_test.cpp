@@ -1,5 +1,6 @@
-// A pass without rotation computes the terms of X once a column and of Y
-// once a row; it must give the bits of the pixel-by-pixel evaluation.
+// The window's pass (x87 sines where their error provably changes nothing,
+// terms of X once a column and of Y once a row without rotation) must give
+// the bits of the plain pixel-by-pixel pass with the C library's sine.
 #include "render/color_accumulation.h"
 #include "render/pixel_loop.h"
 #include "render/trig.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <random>
 
 using namespace velto;
@@ -68,8 +70,9 @@ PassValues randomPass(std::mt19937& dice, int style, bool stress)
     v.Cx = pick(0, 699);
     v.Cy = pick(0, 699);
     v.G = stress ? 1 : pick(10, 1100);
-    v.Bx = style == 2 ? pick(1, 1000) : pick(300, 399);
-    v.By = style == 2 ? pick(1, 1000) : pick(300, 399);
+    v.Bx = style == 2 || style == 3 ? pick(1, 1000) : pick(300, 399);
+    v.By = style == 2 || style == 3 ? pick(1, 1000) : pick(300, 399);
+    v.rotation = dice() % 2 ? 0 : pick(-180, 180);
     v.XM1 = stress ? 1 : pick(1, 12);
     v.XM2 = stress ? 15 : pick(1, v.XM1);
     v.YM2 = pick(1, 12);
@@ -79,9 +82,14 @@ PassValues randomPass(std::mt19937& dice, int style, bool stress)
     v.F = stress ? pick(2000, 5000) : pick(20, 400);
     const Field field(v);
     const int i = pick(0, 699), j = pick(0, 699);
-    const std::int64_t through = style == 1   ? field.ringDistance<1, PlainTrig, Unchecked>(i, j, v.Bx, v.By)
-                                 : style == 2 ? field.ringDistance<2, PlainTrig, Unchecked>(i, j, v.Bx, v.By)
-                                              : field.ringDistance<4, PlainTrig, Unchecked>(i, j, 300, 300);
+    std::int64_t through = 0;
+    switch (style) {
+    case 0: through = field.ringDistance<0, PlainTrig, Unchecked>(i, j, v.Bx, v.By); break;
+    case 1: through = field.ringDistance<1, PlainTrig, Unchecked>(i, j, v.Bx, v.By); break;
+    case 2: through = field.ringDistance<2, PlainTrig, Unchecked>(i, j, v.Bx, v.By); break;
+    case 3: through = field.ringDistance<3, PlainTrig, Unchecked>(i, j, v.Bx, v.By); break;
+    default: through = field.ringDistance<4, PlainTrig, Unchecked>(i, j, 300, 300);
+    }
     v.W = static_cast<std::int32_t>(std::min<std::int64_t>(through, INT32_MAX));
     v.S = pick(50, 100);
     v.Mr = pick(0, 254);
@@ -92,25 +100,27 @@ PassValues randomPass(std::mt19937& dice, int style, bool stress)
 
 }  // namespace
 
-TEST(SeparablePass, GivesTheBitsOfThePixelByPixelPass)
+TEST(ExactPass, GivesTheBitsOfThePlainPassWithTheLibrarySine)
 {
     std::mt19937 dice(2026);
     JumpyCursorHost host;
     PixelLoop loop;
     Canvas canvas;
     canvas.CanvasSpaz();
-    for (int set = 0; set < 24; ++set) {
-        const int style = std::array{1, 2, 4}[set % 3];
-        const PassValues v = randomPass(dice, style, set >= 12);
+    for (int set = 0; set < 40; ++set) {
+        const int style = set % 5;
+        const PassValues v = randomPass(dice, style, set >= 20);
         ColorPlanes fast;
         for (int k = 0; k < 3 * 701 * 701; ++k) fast.data()[k] = static_cast<int>(dice() % 256);
         const ColorPlanes before = fast;
         ColorPlanes reference = fast;
-        const PassOutcome outcome = loop.run(Field(v), fast, canvas, host, {TrigKind::Plain, 2});
+        const PassOutcome outcome = loop.run(Field(v), fast, canvas, host, {TrigKind::Fast, 2});
         ASSERT_TRUE(outcome.completed()) << outcome.message;
         switch (style) {
+        case 0: referencePass<0>(v, reference, loop.readings()); break;
         case 1: referencePass<1>(v, reference, loop.readings()); break;
         case 2: referencePass<2>(v, reference, loop.readings()); break;
+        case 3: referencePass<3>(v, reference, loop.readings()); break;
         default: referencePass<4>(v, reference, loop.readings());
         }
         long changed = 0;
@@ -121,7 +131,7 @@ TEST(SeparablePass, GivesTheBitsOfThePixelByPixelPass)
     }
 }
 
-TEST(SeparablePass, AZeroSpazValueFailsAtTheFirstPixelWithItsMessage)
+TEST(ExactPass, AZeroSpazValueFailsAtTheFirstPixelWithItsMessage)
 {
     FakeHost host;
     PixelLoop loop;
@@ -139,4 +149,31 @@ TEST(SeparablePass, AZeroSpazValueFailsAtTheFirstPixelWithItsMessage)
         EXPECT_EQ(outcome.stopPixel, 0) << style;
         EXPECT_EQ(outcome.message, "Floating point division by zero") << style;
     }
+}
+
+// The bound the pass relies on, |fsin - sinl| and |fcos - cosl|, checked on
+// millions of arguments over many decades and next to multiples of pi/2.
+TEST(ExactPass, TheSineDifferenceBoundHolds)
+{
+    std::mt19937_64 dice(5);
+    std::uniform_real_distribution<long double> unit(0, 1);
+    long double worst = 0;
+    for (int k = 0; k < 2000000; ++k) {
+        long double x;
+        if (k % 2) {
+            x = std::pow(10.0L, unit(dice) * 19 - 1);  // 0.1 to 1e18
+        } else {
+            // Next to n pi/2, where the reduction loses the most.
+            const long double n = std::floor(std::pow(10.0L, unit(dice) * 12));
+            x = n * 1.57079632679489661923132169163975144L + (unit(dice) - 0.5L) * 1e-9L;
+        }
+        if (k % 3 == 0) x = -x;
+        long double fs, fc;
+        FastTrig::sinCos(x, fs, fc);
+        const long double bound = trigDifferenceBound(fabsl(x));
+        const long double off = std::max(fabsl(fs - sinl(x)), fabsl(fc - cosl(x)));
+        ASSERT_LE(off, bound) << static_cast<double>(x);
+        worst = std::max(worst, off / bound);
+    }
+    RecordProperty("worstShareOfBound", std::to_string(static_cast<double>(worst)));
 }
