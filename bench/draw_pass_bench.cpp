@@ -46,7 +46,11 @@ void runPasses(benchmark::State& state, velto::PassValues values, velto::PassOpt
     velto::NoScreen host({200, 300});
     velto::PixelLoop loop;
     const velto::Field field(values);
+    velto::exactFallbacks = 0;
     for (auto _ : state) loop.run(field, planes, canvas, host, options);
+    // Pixels computed again with the C library's sine, per pass.
+    state.counters["fallbackRate"] =
+        static_cast<double>(velto::exactFallbacks.load()) / (490000.0 * static_cast<double>(state.iterations()));
 }
 
 void registerPasses()

@@ -245,6 +245,7 @@ std::int32_t Field::bandDistanceExact(double dx, double dy, std::int32_t bx, std
             band = decideBand<Style>(x, y, p, q, dP, dQ);
         }
         if (band != undecided) return band;
+        exactFallbacks.fetch_add(1, std::memory_order_relaxed);
         return toBand(ringDistanceAt<Style, PlainTrig, Unchecked>(dx, dy, bx, by));
     }
 }

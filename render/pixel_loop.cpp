@@ -134,7 +134,10 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
                     const long double e = trigDifferenceBound(MeasuredTrig::largestArgument);
                     const long double dQ = fabsl(Bx) * (2 * e + e * e) + 0x1p-51L * (fabsl(q) + 3 * fabsl(Bx));
                     std::int32_t band = field.decideBand<4>(column.coordinate, row.coordinate, p, q, 0, dQ);
-                    if (band == Field::undecided) band = field.toBand(field.ringDistance<4, PlainTrig, Unchecked>(i, j, bx, by));
+                    if (band == Field::undecided) {
+                        exactFallbacks.fetch_add(1, std::memory_order_relaxed);
+                        band = field.toBand(field.ringDistance<4, PlainTrig, Unchecked>(i, j, bx, by));
+                    }
                     distances[j] = band;
                     continue;
                 } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 
 namespace velto {
@@ -78,6 +79,10 @@ struct MeasuredTrig {
         return FastTrig::cos(x);
     }
 };
+
+// Pixels that had to be computed again with the C library's sine, for
+// benchmarks to report how often the bound falls short.
+inline std::atomic<long> exactFallbacks{0};
 
 // A bound on |fsin(x) - sinl(x)| and |fcos(x) - cosl(x)|. The instructions
 // reduce by a 66-bit pi, off by at most 2^-65, so for |x| = k pi/2 + r the

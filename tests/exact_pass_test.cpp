@@ -107,6 +107,7 @@ TEST(ExactPass, GivesTheBitsOfThePlainPassWithTheLibrarySine)
     PixelLoop loop;
     Canvas canvas;
     canvas.CanvasSpaz();
+    exactFallbacks = 0;
     for (int set = 0; set < 40; ++set) {
         const int style = set % 5;
         const PassValues v = randomPass(dice, style, set >= 20);
@@ -129,6 +130,8 @@ TEST(ExactPass, GivesTheBitsOfThePlainPassWithTheLibrarySine)
         EXPECT_EQ(std::memcmp(fast.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
             << "set " << set << ", style " << style;
     }
+    // How often the bound fell short, over all the sets' pixels.
+    RecordProperty("fallbackShare", std::to_string(static_cast<double>(exactFallbacks.load()) / (40 * 490000.0)));
 }
 
 TEST(ExactPass, AZeroSpazValueFailsAtTheFirstPixelWithItsMessage)
