@@ -127,7 +127,28 @@ public:
 
     // Round(|d - W|) from the plane's point and the warp offsets.
     template <int Style, class C>
-    std::int64_t distanceFrom(double x, double y, double p, double q) const;
+    std::int64_t distanceFrom(double x, double y, double p, double q) const
+    {
+        return C::round(ringPoint<Style, C>(x, y, p, q).u);
+    }
+
+    // How far a warp offset of amplitude times two sines, rounded to a
+    // double, can lie from the reference's, given the pixel's largest sine
+    // argument (render/exact_pass.md).
+    static long double productDifference(long double amplitude, double offset, long double largestArgument)
+    {
+        const long double e = trigDifferenceBound(largestArgument);
+        return amplitude * (2 * e + e * e) + 0x1p-51L * (fabsl(offset) + 3 * amplitude);
+    }
+
+    // The band distance decideBand gave, or the reference's where it could not.
+    template <int Style>
+    std::int32_t settleBand(std::int32_t band, double dx, double dy, std::int32_t bx, std::int32_t by) const
+    {
+        if (band != undecided) return band;
+        exactFallbacks.fetch_add(1, std::memory_order_relaxed);
+        return toBand(ringDistanceAt<Style, PlainTrig, Unchecked>(dx, dy, bx, by));
+    }
 
     // Warp terms of one coordinate: style 1's sine and cosine of 2X / G,
     // style 2's P from X and Q from Y, style 4's sine of X / Bx.
@@ -148,6 +169,24 @@ public:
     }
 
 private:
+    // The steps from the warped point to |d - W|.
+    struct RingPoint {
+        long double a, b;
+        double d;
+        long double u;
+    };
+    template <int Style, class C>
+    RingPoint ringPoint(double x, double y, double p, double q) const;
+    template <class C>
+    void planePoint(double dx, double dy, double& x, double& y) const
+    {
+        const double xr = getXrotated<C>(dx, dy);
+        const double yr = getYrotated<C>(dx, dy);
+        const long double zoomScale = zoomScale_.value();
+        x = C::store(zoomScale * xr + v_.Ox);
+        y = C::store(zoomScale * yr + v_.Oy);
+    }
+
     template <int Style, class Trig, class C>
     void warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
                      double& q) const;
@@ -161,11 +200,8 @@ private:
 template <int Style, class Trig, class C>
 std::int64_t Field::ringDistanceAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
 {
-    const double xr = getXrotated<C>(dx, dy);
-    const double yr = getYrotated<C>(dx, dy);
-    const long double zoomScale = zoomScale_.value();
-    const double x = C::store(zoomScale * xr + v_.Ox);
-    const double y = C::store(zoomScale * yr + v_.Oy);
+    double x = 0, y = 0;
+    planePoint<C>(dx, dy, x, y);
     double p = 0;
     double q = 0;
     if constexpr (Style != 0) warpOffsets<Style, Trig, C>(x, y, bx, by, p, q);
@@ -173,7 +209,7 @@ std::int64_t Field::ringDistanceAt(double dx, double dy, std::int32_t bx, std::i
 }
 
 template <int Style, class C>
-std::int64_t Field::distanceFrom(double x, double y, double p, double q) const
+Field::RingPoint Field::ringPoint(double x, double y, double p, double q) const
 {
     long double a = static_cast<long double>(v_.XM1) * x;
     long double b = static_cast<long double>(v_.YM1) * y;
@@ -183,20 +219,15 @@ std::int64_t Field::distanceFrom(double x, double y, double p, double q) const
         b -= static_cast<long double>(v_.YM2) * q;
     }
     const double d = C::store(sqrtl(a * a + b * b));
-    return C::round(fabsl(d - static_cast<long double>(v_.W)));
+    return {a, b, d, fabsl(d - static_cast<long double>(v_.W))};
 }
 
 template <int Style>
 std::int32_t Field::decideBand(double x, double y, double p, double q, long double dP, long double dQ) const
 {
-    long double a = static_cast<long double>(v_.XM1) * x;
-    long double b = static_cast<long double>(v_.YM1) * y;
-    if constexpr (Style != 0) {
-        a -= static_cast<long double>(v_.XM2) * p;
-        b -= static_cast<long double>(v_.YM2) * q;
-    }
-    const double d = Unchecked::store(sqrtl(a * a + b * b));
-    const long double u = fabsl(d - static_cast<long double>(v_.W));
+    const RingPoint point = ringPoint<Style, Unchecked>(x, y, p, q);
+    const double d = point.d;
+    const long double u = point.u;
     const std::int64_t rounded = Unchecked::round(u);
     if (dP == 0 && dQ == 0) return toBand(rounded);  // the reference's own operands
     // Each difference passes into a and b scaled by its multiplier, with the
@@ -214,11 +245,8 @@ std::int32_t Field::decideBand(double x, double y, double p, double q, long doub
 template <int Style>
 std::int32_t Field::bandDistanceExact(double dx, double dy, std::int32_t bx, std::int32_t by) const
 {
-    const double xr = getXrotated<Unchecked>(dx, dy);
-    const double yr = getYrotated<Unchecked>(dx, dy);
-    const long double zoomScale = zoomScale_.value();
-    const double x = Unchecked::store(zoomScale * xr + v_.Ox);
-    const double y = Unchecked::store(zoomScale * yr + v_.Oy);
+    double x = 0, y = 0;
+    planePoint<Unchecked>(dx, dy, x, y);
     if constexpr (Style == 0) {
         return decideBand<0>(x, y, 0, 0, 0, 0);  // no sine at all
     } else {
@@ -226,27 +254,24 @@ std::int32_t Field::bandDistanceExact(double dx, double dy, std::int32_t bx, std
         MeasuredRounding::closestToHalf = 1;
         double p = 0, q = 0;
         warpOffsets<Style, MeasuredTrig, MeasuredRounding>(x, y, bx, by, p, q);
-        const long double e = trigDifferenceBound(MeasuredTrig::largestArgument);
-        const long double spread = 2 * e + e * e;  // of a product of two sines
-        long double dP = 0, dQ = 0;
+        const long double largest = MeasuredTrig::largestArgument;
         std::int32_t band = undecided;
         if constexpr (Style == 2) {
             // P and Q are whole numbers: the reference's unless a rounding of
             // G times two sines could go the other way.
             const long double g = fabsl(static_cast<long double>(v_.G));
-            if (MeasuredRounding::closestToHalf > g * (spread + 0x1p-60L)) band = decideBand<2>(x, y, p, q, 0, 0);
+            const long double e = trigDifferenceBound(largest);
+            if (MeasuredRounding::closestToHalf > g * (2 * e + e * e + 0x1p-60L))
+                band = decideBand<2>(x, y, p, q, 0, 0);
         } else {
             // Styles 1 and 3: base plus amplitude times two sines; style 4:
-            // amplitude Bx times two sines. Both then rounded to doubles.
+            // amplitude Bx times two sines.
             const long double ampP = fabsl(static_cast<long double>(bx));
             const long double ampQ = Style == 4 ? ampP : fabsl(static_cast<long double>(by));
-            dP = ampP * spread + 0x1p-51L * (fabsl(p) + 3 * ampP);
-            dQ = ampQ * spread + 0x1p-51L * (fabsl(q) + 3 * ampQ);
-            band = decideBand<Style>(x, y, p, q, dP, dQ);
+            band = decideBand<Style>(x, y, p, q, productDifference(ampP, p, largest),
+                                     productDifference(ampQ, q, largest));
         }
-        if (band != undecided) return band;
-        exactFallbacks.fetch_add(1, std::memory_order_relaxed);
-        return toBand(ringDistanceAt<Style, PlainTrig, Unchecked>(dx, dy, bx, by));
+        return settleBand<Style>(band, dx, dy, bx, by);
     }
 }
 

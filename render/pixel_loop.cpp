@@ -20,11 +20,6 @@ namespace {
 constexpr int side = Canvas::size;
 constexpr int pixelCount = passPixelCount;
 
-std::int32_t bandDistance(std::int64_t distance, std::int32_t fade)
-{
-    // Distances of 2^31 and more cannot be inside any band.
-    return distance < fade ? static_cast<std::int32_t>(distance) : -1;
-}
 
 // Evaluates one column again step by step to find where it failed and why.
 template <int Style, class Trig>
@@ -51,31 +46,21 @@ struct AxisTerms {
     double offset = 0;                 // style 2: P of a column, Q of a row
 };
 
-// Terms computed once a row or column cost nothing next to the pixels, so
-// they always take the C library's sine, the reference.
-template <int Style>
-AxisTerms rowTerms(const Field& field, int j)
+// The terms of a column (X and what depends on it alone) or of a row. Computed
+// once a column or row, they cost nothing next to the pixels, so they always
+// take the C library's sine, the reference.
+template <int Style, bool Row>
+AxisTerms axisTerms(const Field& field, int n)
 {
     AxisTerms terms;
-    terms.coordinate = field.planeY<Unchecked>(j);
+    terms.coordinate = Row ? field.planeY<Unchecked>(n) : field.planeX<Unchecked>(n);
     if constexpr (Style == 1) field.style1Terms<PlainTrig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
-    if constexpr (Style == 2) terms.offset = field.style2Q<PlainTrig, Unchecked>(terms.coordinate, field.values().By);
+    if constexpr (Style == 2)
+        terms.offset = Row ? field.style2Q<PlainTrig, Unchecked>(terms.coordinate, field.values().By)
+                           : field.style2P<PlainTrig, Unchecked>(terms.coordinate, field.values().Bx);
     return terms;
 }
 
-template <int Style>
-AxisTerms columnTerms(const Field& field, int i)
-{
-    AxisTerms terms;
-    terms.coordinate = field.planeX<Unchecked>(i);
-    if constexpr (Style == 1) field.style1Terms<PlainTrig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
-    if constexpr (Style == 2) terms.offset = field.style2P<PlainTrig, Unchecked>(terms.coordinate, field.values().Bx);
-    return terms;
-}
-
-// Styles 1, 2 and 4 without rotation: what depends on X alone is computed
-// once a column, what depends on Y alone once a row (style 4's Q follows
-// the cursor in both). Same operations, same bits as pixel by pixel.
 // The row terms of a pass, computed once for all its columns. Every pixel
 // computes its row's terms too, so a row that failed makes every column
 // fail, where the checked search finds it.
@@ -88,10 +73,13 @@ template <int Style>
 void fillRowTable(const Field& field, RowTable& table)
 {
     floating_point::clearErrors();
-    for (int j = 0; j < side; ++j) table.rows[j] = rowTerms<Style>(field, j);
+    for (int j = 0; j < side; ++j) table.rows[j] = axisTerms<Style, true>(field, j);
     table.failed = floating_point::errorRaised();
 }
 
+// Styles 1, 2 and 4 without rotation: what depends on X alone is computed
+// once a column, what depends on Y alone once a row (style 4's Q follows
+// the cursor in both). Same operations, same bits as pixel by pixel.
 template <int Style, class Trig>
 PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int endColumn,
                                      WarpBases& bases, bool owner, const RowTable& table,
@@ -102,7 +90,7 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
     const bool rowsFailed = table.failed;
     for (int i = firstColumn; i < endColumn; ++i) {
         floating_point::clearErrors();
-        const AxisTerms column = columnTerms<Style>(field, i);
+        const AxisTerms column = axisTerms<Style, false>(field, i);
         std::int32_t* distances = ring + i * side;
         // Style 4: the column's sine of X / Bx, for the base it was taken
         // with (bases are at least 1, so 0 means none yet).
@@ -131,14 +119,10 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
                     long double s2, c2;
                     MeasuredTrig::sinCos(Unchecked::step(static_cast<long double>(row.coordinate) / by), s2, c2);
                     q = Unchecked::store(s2 * (c2 * Bx));
-                    const long double e = trigDifferenceBound(MeasuredTrig::largestArgument);
-                    const long double dQ = fabsl(Bx) * (2 * e + e * e) + 0x1p-51L * (fabsl(q) + 3 * fabsl(Bx));
-                    std::int32_t band = field.decideBand<4>(column.coordinate, row.coordinate, p, q, 0, dQ);
-                    if (band == Field::undecided) {
-                        exactFallbacks.fetch_add(1, std::memory_order_relaxed);
-                        band = field.toBand(field.ringDistance<4, PlainTrig, Unchecked>(i, j, bx, by));
-                    }
-                    distances[j] = band;
+                    const long double dQ = Field::productDifference(fabsl(Bx), q, MeasuredTrig::largestArgument);
+                    distances[j] = field.settleBand<4>(
+                        field.decideBand<4>(column.coordinate, row.coordinate, p, q, 0, dQ),
+                        static_cast<double>(std::int64_t{i} - v.Cx), static_cast<double>(std::int64_t{j} - v.Cy), bx, by);
                     continue;
                 } else {
                     long double s2, c2;
@@ -146,8 +130,7 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
                     q = Unchecked::store(s2 * (c2 * Bx));
                 }
             }
-            distances[j] = bandDistance(field.distanceFrom<Style, Unchecked>(column.coordinate, row.coordinate, p, q),
-                                        v.F);
+            distances[j] = field.toBand(field.distanceFrom<Style, Unchecked>(column.coordinate, row.coordinate, p, q));
         }
         if (rowsFailed || floating_point::errorRaised()) {
             if (auto failure = locateFailure<Style, Trig>(field, i, bases)) return *failure;
@@ -168,7 +151,6 @@ PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endC
             return evaluateSeparableColumns<Style, Trig>(field, firstColumn, endColumn, bases, owner,
                                                          table, ring);
     }
-    const std::int32_t fade = field.values().F;
     for (int i = firstColumn; i < endColumn; ++i) {
         floating_point::clearErrors();
         std::int32_t* column = ring + i * side;
@@ -179,7 +161,7 @@ PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endC
                 column[j] = field.bandDistanceExact<Style>(static_cast<double>(std::int64_t{i} - field.values().Cx),
                                                            static_cast<double>(std::int64_t{j} - field.values().Cy), bx, by);
             else
-                column[j] = bandDistance(field.ringDistance<Style, Trig, Unchecked>(i, j, bx, by), fade);
+                column[j] = field.toBand(field.ringDistance<Style, Trig, Unchecked>(i, j, bx, by));
         }
         if (floating_point::errorRaised()) {
             if (auto failure = locateFailure<Style, Trig>(field, i, bases)) return *failure;
@@ -221,8 +203,8 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
                               std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
 {
     const PassValues& v = field.values();
-    auto run = std::make_unique<PassRun<Trig>>(PassRun<Trig>{field, bases, std::this_thread::get_id(), {}, ring});
-    run->template prepare<Style>();
+    PassRun<Trig> run{field, bases, std::this_thread::get_id(), {}, ring};
+    run.template prepare<Style>();
     if (!passCanFail(v)) {
         // No pixel can fail: each column is drawn the moment it is evaluated,
         // while its values are in the cache.
@@ -230,7 +212,7 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
             taskCount,
             [&](int task) {
                 const int first = task * columnsPerTask, end = first + columnsPerTask;
-                run->template evaluate<Style>(first, end);
+                run.template evaluate<Style>(first, end);
                 commitColumns(v, ring, first, end, pixelCount, planes, canvas);
             },
             threads);
@@ -238,10 +220,10 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
     }
     // A pixel may fail: everything is evaluated first, and only the pixels
     // before the first failing one are drawn, as in column order.
-    std::vector<PassOutcome> outcomes(taskCount);
+    std::array<PassOutcome, taskCount> outcomes;
     pool.run(
         taskCount,
-        [&](int task) { outcomes[task] = run->template evaluate<Style>(task * columnsPerTask, (task + 1) * columnsPerTask); },
+        [&](int task) { outcomes[task] = run.template evaluate<Style>(task * columnsPerTask, (task + 1) * columnsPerTask); },
         threads);
     PassOutcome outcome;
     for (const PassOutcome& piece : outcomes)
