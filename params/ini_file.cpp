@@ -49,9 +49,12 @@ bool keyAndValue(std::string_view line, std::string_view& key, std::string_view&
     return true;
 }
 
-std::string keyLine(std::string_view key, std::string_view value)
+// A key line with its end. A value that ends in CR gets a CR end of its own,
+// or the reader would take the value's CR for the line's end.
+std::string keyLine(std::string_view key, std::string_view value, std::string_view lineEnd)
 {
-    return std::string(key) + "=" + std::string(value);
+    if (lineEnd.empty() && !value.empty() && value.back() == '\r') lineEnd = "\r";
+    return std::string(key) + "=" + std::string(value) + std::string(lineEnd);
 }
 
 // A line's text without the CR of its CR LF end.
@@ -175,13 +178,13 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     const Found found = find(section, key);
     if (found.keyLine != lines_.size()) {
         std::string& line = lines_[found.keyLine];
-        line = keyLine(key, value) + std::string(line.size() - content(line).size(), '\r');
+        line = keyLine(key, value, std::string_view(line).substr(content(line).size()));
     } else if (found.sectionLine != lines_.size()) {
         const auto at = static_cast<std::ptrdiff_t>(endOfSection(found.sectionLine));
-        lines_.insert(lines_.begin() + at, keyLine(key, value) + newLineEnd_);
+        lines_.insert(lines_.begin() + at, keyLine(key, value, newLineEnd_));
     } else {
         lines_.push_back("[" + std::string(section) + "]" + newLineEnd_);
-        lines_.push_back(keyLine(key, value) + newLineEnd_);
+        lines_.push_back(keyLine(key, value, newLineEnd_));
     }
 }
 

@@ -111,6 +111,30 @@ TEST(HostileFiles, AByteOrderMarkAndStrayCarriageReturnsSurviveSaves)
     EXPECT_EQ(readFile(path), original);
 }
 
+TEST(HostileFiles, AValueEndingInACarriageReturnIsWrittenBackAsRead)
+{
+    // "2999\r\t" trims to a value ending in CR; written back bare, that CR
+    // would pass for the line's end and the next save would add another.
+    TempDir dir;
+    const std::string path = dir.file("s.ini");
+    writeFile(path, "[fade]\nstyle1range=2999\r\t\n");
+    std::string value = IniFile(path).readString("fade", "style1range", "");
+    EXPECT_EQ(value, "2999\r");
+    std::string saved;
+    for (int save = 0; save < 3; ++save) {
+        IniFile ini(path);
+        ini.writeString("fade", "style1range", value);
+        ini.writeString("fade", "style1min", value);
+        ini.save();
+        if (save > 0) {
+            EXPECT_EQ(readFile(path), saved);
+        }
+        saved = readFile(path);
+        EXPECT_EQ(IniFile(path).readString("fade", "style1range", ""), value);
+        EXPECT_EQ(IniFile(path).readString("fade", "style1min", ""), value);
+    }
+}
+
 TEST(HostileFiles, ASymbolicLinkToTheSettingsFileStaysALink)
 {
     TempDir dir;
