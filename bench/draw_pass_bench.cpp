@@ -1,5 +1,6 @@
 // Timings of one full pixel pass per style, on a drawn canvas with the
 // start-up view and the values a default slot gives.
+#include "render/certified_field.h"
 #include "render/floating_point.h"
 #include "render/pixel_loop.h"
 
@@ -47,7 +48,11 @@ void runPasses(benchmark::State& state, velto::PassValues values, velto::PassOpt
     velto::PixelLoop loop;
     const velto::Field field(values);
     velto::exactFallbacks = 0;
+    velto::undecidedPixels = 0;
     for (auto _ : state) loop.run(field, planes, canvas, host, options);
+    // Pixels the doubles left to the exact evaluation, per pass.
+    state.counters["undecidedRate"] =
+        static_cast<double>(velto::undecidedPixels.load()) / (490000.0 * static_cast<double>(state.iterations()));
     // Pixels computed again with the C library's sine, per pass.
     state.counters["fallbackRate"] =
         static_cast<double>(velto::exactFallbacks.load()) / (490000.0 * static_cast<double>(state.iterations()));

@@ -61,6 +61,10 @@ public:
     explicit Field(const PassValues& values);
 
     const PassValues& values() const { return v_; }
+    // The pass's constants as the reference computes with them.
+    long double cosA() const { return cosA_.value(); }
+    long double sinA() const { return sinA_.value(); }
+    long double zoomScale() const { return zoomScale_.value(); }
 
     template <class C>
     double getXrotated(double dx, double dy) const

@@ -1,6 +1,7 @@
 #include "render/pixel_loop.h"
 
 #include "params/velto_error.h"
+#include "render/certified_field.h"
 #include "render/cursor_runs.h"
 #include "render/pixel_commit.h"
 #include "render/trig.h"
@@ -171,6 +172,32 @@ PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endC
     return {};
 }
 
+// A pass that cannot fail: each column in doubles first, with the exact
+// evaluation for the pixels they leave undecided.
+template <int Style>
+void evaluateCertifiedColumns(const Field& field, const CertifiedField& certified, int firstColumn,
+                              int endColumn, WarpBases& bases, bool owner, const double* dy,
+                              std::int32_t* ring)
+{
+    floating_point::setUp();
+    const PassValues& v = field.values();
+    std::array<std::int32_t, side> bx, by;
+    bx.fill(v.Bx);
+    by.fill(v.By);
+    for (int i = firstColumn; i < endColumn; ++i) {
+        if constexpr (Style == 4)
+            for (int j = 0; j < side; ++j) bases.next<4>(owner, i * side + j, bx[j], by[j]);
+        const double dx = static_cast<double>(std::int64_t{i} - v.Cx);
+        std::int32_t* column = ring + i * side;
+        certified.bands(dx, dy, bx.data(), by.data(), column, side);
+        for (int j = 0; j < side; ++j) {
+            if (column[j] != Field::undecided) continue;
+            undecidedPixels.fetch_add(1, std::memory_order_relaxed);
+            column[j] = field.bandDistanceExact<Style>(dx, dy[j], bx[j], by[j]);
+        }
+    }
+}
+
 // Columns are handed out to the pool's threads fifty at a time: few enough
 // tasks that neighbouring tasks rarely share the cache lines of a canvas row.
 constexpr int columnsPerTask = 50;
@@ -183,6 +210,8 @@ struct PassRun {
     std::thread::id owner;
     RowTable table;
     std::int32_t* ring;
+    std::optional<CertifiedField> certified;
+    std::array<double, side> dy;
 
     template <int Style>
     void prepare()
@@ -190,9 +219,20 @@ struct PassRun {
         if constexpr (Style == 1 || Style == 2 || Style == 4)
             if (field.separable()) fillRowTable<Style>(field, table);
     }
+    // Where no pixel can fail, the fast pass evaluates in doubles.
+    void certify()
+    {
+        certified.emplace(field);
+        for (int j = 0; j < side; ++j) dy[j] = static_cast<double>(std::int64_t{j} - field.values().Cy);
+    }
     template <int Style>
     PassOutcome evaluate(int firstColumn, int endColumn)
     {
+        if (certified) {
+            evaluateCertifiedColumns<Style>(field, *certified, firstColumn, endColumn, bases,
+                                            std::this_thread::get_id() == owner, dy.data(), ring);
+            return {};
+        }
         return evaluateColumnsOfStyle<Style, Trig>(field, firstColumn, endColumn, bases,
                                                    std::this_thread::get_id() == owner, table, ring);
     }
@@ -203,9 +243,10 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
                               std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
 {
     const PassValues& v = field.values();
-    PassRun<Trig> run{field, bases, std::this_thread::get_id(), {}, ring};
-    run.template prepare<Style>();
+    PassRun<Trig> run{field, bases, std::this_thread::get_id(), {}, ring, {}, {}};
     if (!passCanFail(v)) {
+        if constexpr (std::is_same_v<Trig, FastTrig>) run.certify();
+        else run.template prepare<Style>();
         // No pixel can fail: each column is drawn the moment it is evaluated,
         // while its values are in the cache.
         pool.run(
@@ -218,6 +259,7 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
             threads);
         return {};
     }
+    run.template prepare<Style>();
     // A pixel may fail: everything is evaluated first, and only the pixels
     // before the first failing one are drawn, as in column order.
     std::array<PassOutcome, taskCount> outcomes;

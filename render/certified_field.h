@@ -1,0 +1,37 @@
+#pragma once
+
+#include "render/field.h"
+
+#include <cstdint>
+
+namespace velto {
+
+// The field of a pass that cannot fail, evaluated in doubles with a bound on
+// the distance from the reference (the C library's sine, extended
+// precision) carried along: a pixel is decided only where the bound proves
+// the reference's band distance (render/exact_pass.md).
+class CertifiedField {
+public:
+    explicit CertifiedField(const Field& field);
+
+    // For each of count pixels of one column, at dx from the origin and
+    // dy[n] from it upward, with warp bases bx[n] and by[n]: the band
+    // distance, or Field::undecided.
+    void bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
+               std::int32_t* band, int count) const;
+
+    // The constants of the pass in doubles.
+    struct Constants {
+        double cosA, sinA, zoom, Ox, Oy;
+        double G, Bx, By, XM1, XM2, YM1, YM2, W, F;
+    };
+
+private:
+    int style_;
+    Constants k_;
+};
+
+// Pixels the doubles left undecided, for benchmarks and tests to report.
+inline std::atomic<long> undecidedPixels{0};
+
+}  // namespace velto
