@@ -94,6 +94,48 @@ template <int Style>
     }
 }
 
+// Where P and Q can lie whatever the sines: centre and radius, from
+// |sin|, |cos| <= 1 (and |sin cos| <= 1/2), widened for the roundings.
+struct Range {
+    double centre, radius;
+};
+template <int Style>
+[[gnu::always_inline]] inline void warpRange(const Constants& k, double bx, double by, Range& p, Range& q)
+{
+    constexpr double widen = 1 + 0x1p-40;
+    if constexpr (Style == 1 || Style == 3) {
+        p = {bx, std::fabs(bx) * widen};
+        q = {by, std::fabs(by) * widen};
+    } else if constexpr (Style == 2) {
+        p = {bx, std::fabs(k.G)};  // Round(v) with |v| <= |G|, G a whole number
+        q = {by, std::fabs(k.G)};
+    } else {
+        p = {bx / 2, bx / 2 * widen};
+        q = {0, bx / 2 * widen};
+    }
+}
+
+// Outside the band for any P and Q in their ranges: the box of (a, b) they
+// allow lies, with the roundings, farther than F - 1/2 from the ring.
+template <int Style>
+[[gnu::always_inline]] inline bool outsideWhateverTheSines(const Constants& k, Bounded x, Bounded y, double bx,
+                                                          double by)
+{
+    Range p{0, 0}, q{0, 0};
+    warpRange<Style>(k, bx, by, p, q);
+    const double a1 = k.XM1 * x.value, a2 = k.XM2 * p.centre, b1 = k.YM1 * y.value, b2 = k.YM2 * q.centre;
+    const double ar = std::fabs(k.XM2) * p.radius + std::fabs(k.XM1) * x.error +
+                      (std::fabs(a1) + std::fabs(a2) + std::fabs(k.XM2) * p.radius) * 0x1p-50;
+    const double br = std::fabs(k.YM2) * q.radius + std::fabs(k.YM1) * y.error +
+                      (std::fabs(b1) + std::fabs(b2) + std::fabs(k.YM2) * q.radius) * 0x1p-50;
+    const double ac = std::fabs(a1 - a2), bc = std::fabs(b1 - b2);
+    const double gapA = std::fmax(ac - ar, 0.0), gapB = std::fmax(bc - br, 0.0);
+    const double nearest = std::sqrt(gapA * gapA + gapB * gapB);
+    const double farthest = std::sqrt((ac + ar) * (ac + ar) + (bc + br) * (bc + br));
+    const double fromRing = k.W < nearest ? nearest - k.W : k.W > farthest ? k.W - farthest : 0.0;
+    return fromRing - (farthest + std::fabs(k.W) + 1) * 0x1p-49 > k.F - 0.5;
+}
+
 // One pixel: its band distance as a double (-1 outside, Field::undecided
 // where the bound does not settle it).
 template <int Style>
@@ -124,7 +166,14 @@ template <int Style>
     const bool outside = u - error > k.F - 0.5;  // whichever way it rounds
     const double inBand = rounded < k.F ? rounded : -1.0;
     const double result = rounds ? inBand : outside ? -1.0 : double(Field::undecided);
-    return decided ? result : double(Field::undecided);
+    if constexpr (Style == 0) {
+        return result;
+    } else {
+        // Sines the doubles could not take still leave most pixels plainly
+        // outside the band.
+        const bool outsideAnyway = outsideWhateverTheSines<Style>(k, X, Y, bx, by);
+        return decided ? result : outsideAnyway ? -1.0 : double(Field::undecided);
+    }
 }
 
 template <int Style>
@@ -135,24 +184,57 @@ template <int Style>
     for (int n = 0; n < count; ++n) out[n] = static_cast<std::int32_t>(band<Style>(k, dx, dy[n], bx[n], by[n]));
 }
 
-// Each style is compiled for three instruction sets and picked at run time.
-#define VELTO_CERTIFIED_STYLE(Style)                                                                         \
-    __attribute__((target_clones("default", "avx2", "avx512f"))) void bandsOfStyle##Style(                   \
-        const Constants& k, double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,     \
-        std::int32_t* out, int count)                                                                        \
-    {                                                                                                        \
-        bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                                  \
+// Each style is compiled for three instruction sets; the pass picks one at
+// run time.
+using BandsFunction = void (*)(const Constants&, double, const double*, const std::int32_t*,
+                               const std::int32_t*, std::int32_t*, int);
+
+#define VELTO_BANDS(Name, Target, Style)                                                                   \
+    Target void Name(const Constants& k, double dx, const double* dy, const std::int32_t* bx,             \
+                     const std::int32_t* by, std::int32_t* out, int count)                                \
+    {                                                                                                      \
+        bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                                \
     }
-VELTO_CERTIFIED_STYLE(0)
-VELTO_CERTIFIED_STYLE(1)
-VELTO_CERTIFIED_STYLE(2)
-VELTO_CERTIFIED_STYLE(3)
-VELTO_CERTIFIED_STYLE(4)
-#undef VELTO_CERTIFIED_STYLE
+#define VELTO_BANDS_FOR(Set, Target)                                                                       \
+    VELTO_BANDS(bands0##Set, Target, 0)                                                                    \
+    VELTO_BANDS(bands1##Set, Target, 1)                                                                    \
+    VELTO_BANDS(bands2##Set, Target, 2)                                                                    \
+    VELTO_BANDS(bands3##Set, Target, 3)                                                                    \
+    VELTO_BANDS(bands4##Set, Target, 4)                                                                    \
+    constexpr BandsFunction bandsBy##Set[] = {bands0##Set, bands1##Set, bands2##Set, bands3##Set, bands4##Set};
+VELTO_BANDS_FOR(Baseline, )
+VELTO_BANDS_FOR(Avx2, __attribute__((target("avx2"))))
+VELTO_BANDS_FOR(Avx512, __attribute__((target("avx512f"))))
+#undef VELTO_BANDS_FOR
+#undef VELTO_BANDS
+
+BandsFunction bandsFunction(VectorSet set, int style)
+{
+    switch (set) {
+    case VectorSet::Avx512: return bandsByAvx512[style];
+    case VectorSet::Avx2: return bandsByAvx2[style];
+    default: return bandsByBaseline[style];
+    }
+}
 
 }  // namespace
 
-CertifiedField::CertifiedField(const Field& field) : style_(Field::warpStyle(field.values().style))
+std::vector<VectorSet> supportedVectorSets()
+{
+    std::vector<VectorSet> sets{VectorSet::Baseline};
+    if (__builtin_cpu_supports("avx2")) sets.push_back(VectorSet::Avx2);
+    if (__builtin_cpu_supports("avx512f")) sets.push_back(VectorSet::Avx512);
+    return sets;
+}
+
+VectorSet bestVectorSet()
+{
+    static const VectorSet best = supportedVectorSets().back();
+    return best;
+}
+
+CertifiedField::CertifiedField(const Field& field, VectorSet set)
+    : bands_(bandsFunction(set, Field::warpStyle(field.values().style)))
 {
     const PassValues& v = field.values();
     k_ = {static_cast<double>(field.cosA()), static_cast<double>(field.sinA()), static_cast<double>(field.zoomScale()),
@@ -163,13 +245,7 @@ CertifiedField::CertifiedField(const Field& field) : style_(Field::warpStyle(fie
 void CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                            std::int32_t* band, int count) const
 {
-    switch (style_) {
-    case 1: return bandsOfStyle1(k_, dx, dy, bx, by, band, count);
-    case 2: return bandsOfStyle2(k_, dx, dy, bx, by, band, count);
-    case 3: return bandsOfStyle3(k_, dx, dy, bx, by, band, count);
-    case 4: return bandsOfStyle4(k_, dx, dy, bx, by, band, count);
-    default: return bandsOfStyle0(k_, dx, dy, bx, by, band, count);
-    }
+    bands_(k_, dx, dy, bx, by, band, count);
 }
 
 }  // namespace velto

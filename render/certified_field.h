@@ -3,6 +3,7 @@
 #include "render/field.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace velto {
 
@@ -10,9 +11,15 @@ namespace velto {
 // the distance from the reference (the C library's sine, extended
 // precision) carried along: a pixel is decided only where the bound proves
 // the reference's band distance (render/exact_pass.md).
+enum class VectorSet { Baseline, Avx2, Avx512 };
+
+// The instruction sets this processor runs, the widest last.
+std::vector<VectorSet> supportedVectorSets();
+VectorSet bestVectorSet();
+
 class CertifiedField {
 public:
-    explicit CertifiedField(const Field& field);
+    explicit CertifiedField(const Field& field, VectorSet set = bestVectorSet());
 
     // For each of count pixels of one column, at dx from the origin and
     // dy[n] from it upward, with warp bases bx[n] and by[n]: the band
@@ -27,7 +34,8 @@ public:
     };
 
 private:
-    int style_;
+    void (*bands_)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*,
+                   std::int32_t*, int);
     Constants k_;
 };
 

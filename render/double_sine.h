@@ -8,10 +8,11 @@ namespace velto {
 
 // Sine and cosine in doubles, branch-free so that a loop of them compiles to
 // vector instructions. Arguments up to doubleSineLimit are reduced by pi/2
-// in three parts of 33 bits, whose products with the quadrant count are
-// exact; the results lie within doubleSineError of the true values
-// (render/exact_pass.md). Larger arguments give meaningless values.
-inline constexpr double doubleSineLimit = 0x1p20;
+// given in four parts of at most 27 bits, whose products with the quadrant
+// count (below 2^26) are exact; the results lie within doubleSineError of
+// the true values (render/exact_pass.md). Larger arguments give meaningless
+// values.
+inline constexpr double doubleSineLimit = 0x1p26;
 inline constexpr double doubleSineError = 0x1p-50;
 
 struct SineCosine {
@@ -21,9 +22,10 @@ struct SineCosine {
 [[gnu::always_inline]] inline SineCosine doubleSineCosine(double t)
 {
     constexpr double twoOverPi = 6.36619772367581382433e-01;
-    constexpr double piOver2Part1 = 1.57079632673412561417e+00;
-    constexpr double piOver2Part2 = 6.07710050630396597660e-11;
-    constexpr double piOver2Part3 = 2.02226624871116645580e-21;
+    constexpr double piOver2Part1 = 0x1.921fb54p+0;
+    constexpr double piOver2Part2 = 0x1.10b461p-30;
+    constexpr double piOver2Part3 = 0x1.a62633p-58;
+    constexpr double piOver2Part4 = 0x1.45c06ep-86;
     // Adding 1.5 * 2^52 rounds to a whole number, halves to even, and leaves
     // it in the low bits of the representation.
     constexpr double shifter = 0x1.8p52;
@@ -33,6 +35,7 @@ struct SineCosine {
     double r = t - k * piOver2Part1;
     r = r - k * piOver2Part2;
     r = r - k * piOver2Part3;
+    r = r - k * piOver2Part4;
 
     // Minimax polynomials on [-pi/4, pi/4], error below 2^-58.
     const double z = r * r;

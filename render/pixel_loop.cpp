@@ -220,9 +220,9 @@ struct PassRun {
             if (field.separable()) fillRowTable<Style>(field, table);
     }
     // Where no pixel can fail, the fast pass evaluates in doubles.
-    void certify()
+    void certify(VectorSet vectors)
     {
-        certified.emplace(field);
+        certified.emplace(field, vectors);
         for (int j = 0; j < side; ++j) dy[j] = static_cast<double>(std::int64_t{j} - field.values().Cy);
     }
     template <int Style>
@@ -239,13 +239,14 @@ struct PassRun {
 };
 
 template <class Trig, int Style>
-PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& pool, int threads,
+PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
                               std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
 {
+    const int threads = options.threads;
     const PassValues& v = field.values();
     PassRun<Trig> run{field, bases, std::this_thread::get_id(), {}, ring, {}, {}};
     if (!passCanFail(v)) {
-        if constexpr (std::is_same_v<Trig, FastTrig>) run.certify();
+        if constexpr (std::is_same_v<Trig, FastTrig>) run.certify(options.vectors);
         else run.template prepare<Style>();
         // No pixel can fail: each column is drawn the moment it is evaluated,
         // while its values are in the cache.
@@ -283,23 +284,23 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
 }
 
 template <class Trig>
-PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, int threads,
+PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
                        std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
 {
     switch (Field::warpStyle(field.values().style)) {
-    case 1: return drawPixelsOfStyle<Trig, 1>(field, bases, pool, threads, ring, planes, canvas);
-    case 2: return drawPixelsOfStyle<Trig, 2>(field, bases, pool, threads, ring, planes, canvas);
-    case 3: return drawPixelsOfStyle<Trig, 3>(field, bases, pool, threads, ring, planes, canvas);
-    case 4: return drawPixelsOfStyle<Trig, 4>(field, bases, pool, threads, ring, planes, canvas);
-    default: return drawPixelsOfStyle<Trig, 0>(field, bases, pool, threads, ring, planes, canvas);
+    case 1: return drawPixelsOfStyle<Trig, 1>(field, bases, pool, options, ring, planes, canvas);
+    case 2: return drawPixelsOfStyle<Trig, 2>(field, bases, pool, options, ring, planes, canvas);
+    case 3: return drawPixelsOfStyle<Trig, 3>(field, bases, pool, options, ring, planes, canvas);
+    case 4: return drawPixelsOfStyle<Trig, 4>(field, bases, pool, options, ring, planes, canvas);
+    default: return drawPixelsOfStyle<Trig, 0>(field, bases, pool, options, ring, planes, canvas);
     }
 }
 
-template <class... Args>
-PassOutcome drawPixelsWith(TrigKind trig, Args&&... args)
+PassOutcome drawPixelsWith(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
+                           std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
 {
-    return trig == TrigKind::Fast ? drawPixels<FastTrig>(std::forward<Args>(args)...)
-                                  : drawPixels<PlainTrig>(std::forward<Args>(args)...);
+    return options.trig == TrigKind::Fast ? drawPixels<FastTrig>(field, bases, pool, options, ring, planes, canvas)
+                                          : drawPixels<PlainTrig>(field, bases, pool, options, ring, planes, canvas);
 }
 
 }  // namespace
@@ -337,7 +338,7 @@ PassOutcome PixelLoop::run(const Field& field, ColorPlanes& planes, Canvas& canv
                            WindowHost& host, PassOptions options)
 {
     WarpBases bases(field.values(), host, readingsFor(field.values()));
-    return drawPixelsWith(options.trig, field, bases, pool_, options.threads, ring_.data(), planes, canvas);
+    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas);
 }
 
 PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas,
@@ -349,7 +350,7 @@ PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Can
         !decodeCursorRuns(record.cursor, record.outcome.stopPixel, readings))
         return {0, "The cursor readings do not cover the pass"};
     WarpBases bases(record.values, readings);
-    return drawPixelsWith(options.trig, field, bases, pool_, options.threads, ring_.data(), planes, canvas);
+    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas);
 }
 
 }  // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/canvas.h"
+#include "render/certified_field.h"
 #include "render/field.h"
 #include "render/pass_record.h"
 #include "render/window_host.h"
@@ -18,6 +19,7 @@ enum class TrigKind { Fast, Plain };
 struct PassOptions {
     TrigKind trig = TrigKind::Fast;
     int threads = 0;  // at most this many; 0: every core
+    VectorSet vectors = bestVectorSet();  // for the fast pass
 };
 
 // Whether any pixel of the pass can raise a floating-point error: a spaz

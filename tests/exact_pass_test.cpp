@@ -1,7 +1,11 @@
-// The window's pass (x87 sines where their error provably changes nothing,
-// terms of X once a column and of Y once a row without rotation) must give
-// the bits of the plain pixel-by-pixel pass with the C library's sine.
+// The window's pass (vector doubles, then x87 sines, where a bound on their
+// error proves the result unchanged; terms of X once a column and of Y once a
+// row without rotation) must give the bits of the plain pixel-by-pixel pass
+// with the C library's sine.
+#include "render/certified_field.h"
 #include "render/color_accumulation.h"
+#include "render/cursor_runs.h"
+#include "render/double_sine.h"
 #include "render/pixel_loop.h"
 #include "render/trig.h"
 #include "fake_host.h"
@@ -108,14 +112,19 @@ TEST(ExactPass, GivesTheBitsOfThePlainPassWithTheLibrarySine)
     Canvas canvas;
     canvas.CanvasSpaz();
     exactFallbacks = 0;
+    undecidedPixels = 0;
+    long undecidedInOrdinarySets = 0;
     for (int set = 0; set < 40; ++set) {
+        if (set == 20) undecidedInOrdinarySets = undecidedPixels.load();
         const int style = set % 5;
         const PassValues v = randomPass(dice, style, set >= 20);
         ColorPlanes fast;
         for (int k = 0; k < 3 * 701 * 701; ++k) fast.data()[k] = static_cast<int>(dice() % 256);
         const ColorPlanes before = fast;
         ColorPlanes reference = fast;
-        const PassOutcome outcome = loop.run(Field(v), fast, canvas, host, {TrigKind::Fast, 2});
+        // One thread reads every pixel's cursor for a cursor-following pass,
+        // so that its readings, and what it draws, do not hang on timing.
+        const PassOutcome outcome = loop.run(Field(v), fast, canvas, host, {TrigKind::Fast, style == 4 ? 1 : 2});
         ASSERT_TRUE(outcome.completed()) << outcome.message;
         switch (style) {
         case 0: referencePass<0>(v, reference, loop.readings()); break;
@@ -129,9 +138,23 @@ TEST(ExactPass, GivesTheBitsOfThePlainPassWithTheLibrarySine)
         EXPECT_GT(changed, 5000) << "set " << set << " draws too little to show anything: " << changed << " W " << v.W << " F " << v.F << " Z " << v.Z << " S " << v.S;
         EXPECT_EQ(std::memcmp(fast.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
             << "set " << set << ", style " << style;
+        // Every instruction set this processor runs, on the same readings.
+        const PassRecord record{v, outcome,
+                                style == 4 ? encodeCursorRuns(loop.readings(), passPixelCount) : std::vector<CursorRun>{}};
+        for (const VectorSet vectors : supportedVectorSets()) {
+            ColorPlanes replayed = before;
+            loop.replay(record, replayed, canvas, {TrigKind::Fast, 2, vectors});
+            EXPECT_EQ(std::memcmp(replayed.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
+                << "set " << set << ", style " << style << ", instruction set " << static_cast<int>(vectors);
+        }
     }
-    // How often the bound fell short, over all the sets' pixels.
-    RecordProperty("fallbackShare", std::to_string(static_cast<double>(exactFallbacks.load()) / (40 * 490000.0)));
+    // How often the doubles and then the x87 bound fell short, over all the
+    // sets' pixels and instruction sets.
+    const double pixels = 20 * 490000.0 * (1 + static_cast<double>(supportedVectorSets().size()));
+    RecordProperty("undecidedShareOrdinary", std::to_string(static_cast<double>(undecidedInOrdinarySets) / pixels));
+    RecordProperty("undecidedShareStress",
+                   std::to_string(static_cast<double>(undecidedPixels.load() - undecidedInOrdinarySets) / pixels));
+    RecordProperty("fallbackShare", std::to_string(static_cast<double>(exactFallbacks.load()) / (2 * pixels)));
 }
 
 TEST(ExactPass, AZeroSpazValueFailsAtTheFirstPixelWithItsMessage)
@@ -177,6 +200,33 @@ TEST(ExactPass, TheSineDifferenceBoundHolds)
         const long double off = std::max(fabsl(fs - sinl(x)), fabsl(fc - cosl(x)));
         ASSERT_LE(off, bound) << static_cast<double>(x);
         worst = std::max(worst, off / bound);
+    }
+    RecordProperty("worstShareOfBound", std::to_string(static_cast<double>(worst)));
+}
+
+// The double sine's bound, which must also leave room for the reference's
+// own last bit: checked against sinl and cosl over every decade of its
+// range and next to multiples of pi/2, where the reduction loses the most.
+TEST(ExactPass, TheDoubleSineStaysWithinItsBound)
+{
+    std::mt19937_64 dice(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const long double allowed = doubleSineError - 0x1p-62L;
+    long double worst = 0;
+    for (int k = 0; k < 3000000; ++k) {
+        double x;
+        if (k % 2) {
+            x = std::pow(10.0, unit(dice) * 11.8 - 4);  // 1e-4 to 6e7
+        } else {
+            const double n = std::floor(std::pow(10.0, unit(dice) * 7.6));
+            x = n * 1.5707963267948966 + (unit(dice) - 0.5) * 1e-6;
+        }
+        x = std::min(x, doubleSineLimit);
+        if (k % 3 == 0) x = -x;
+        const SineCosine sc = doubleSineCosine(x);
+        const long double off = std::max(fabsl(sc.sine - sinl(x)), fabsl(sc.cosine - cosl(x)));
+        ASSERT_LE(off, allowed) << x;
+        worst = std::max(worst, off / allowed);
     }
     RecordProperty("worstShareOfBound", std::to_string(static_cast<double>(worst)));
 }
