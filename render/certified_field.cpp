@@ -129,7 +129,7 @@ template <int Style>
     const double br = std::fabs(k.YM2) * q.radius + std::fabs(k.YM1) * y.error +
                       (std::fabs(b1) + std::fabs(b2) + std::fabs(k.YM2) * q.radius) * 0x1p-50;
     const double ac = std::fabs(a1 - a2), bc = std::fabs(b1 - b2);
-    const double gapA = std::fmax(ac - ar, 0.0), gapB = std::fmax(bc - br, 0.0);
+    const double gapA = ac > ar ? ac - ar : 0.0, gapB = bc > br ? bc - br : 0.0;
     const double nearest = std::sqrt(gapA * gapA + gapB * gapB);
     const double farthest = std::sqrt((ac + ar) * (ac + ar) + (bc + br) * (bc + br));
     const double fromRing = k.W < nearest ? nearest - k.W : k.W > farthest ? k.W - farthest : 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/int32_wrap.h"
 #include "render/canvas.h"
 #include "render/pass_values.h"
 
@@ -33,7 +34,7 @@ void applyPassColour(const PassValues& v, std::int32_t distance, Channel&& chann
     const std::int32_t maxima[3] = {v.Mr, v.Mg, v.Mb};
     for (int c = 0; c < 3; ++c) {
         std::int32_t& value = channel(c);
-        value = newColorValue(value, maxima[c], v.F, distance, 10 * v.S, 1000);
+        value = newColorValue(value, maxima[c], v.F, distance, wrapTo32(10 * std::int64_t{v.S}), 1000);
     }
 }
 

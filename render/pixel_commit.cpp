@@ -1,8 +1,10 @@
 #include "render/pixel_commit.h"
 
 #include "render/color_accumulation.h"
+#include "render/colour_step.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velto {
 namespace {
@@ -12,13 +14,34 @@ constexpr int side = Canvas::size;
 }  // namespace
 
 void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
-                   int end, ColorPlanes& planes, Canvas& canvas)
+                   int end, ColorPlanes& planes, Canvas& canvas, VectorSet vectors)
 {
+    // Nothing lies in a band of no width; then only the canvas colour of an
+    // undrawn pass is left to set.
+    const bool stepped = v.drawn && v.F > 0;
+    const ColourStep step(v, vectors);
+    std::array<std::int32_t, side> pending;
     for (int i = firstColumn; i < endColumn; ++i) {
         const int rows = std::clamp(end - i * side, 0, side);
-        for (int j = 0; j < rows; ++j) {
-            applyPassColour(v, ring[i * side + j], [&](int c) -> std::int32_t& { return planes.at(c, i, j); });
-            std::uint8_t* bytes = canvas.scanRows[j] + 3 * i;
+        const std::int32_t* distances = ring + i * side;
+        std::int32_t* red = &planes.at(0, i, 0);
+        std::int32_t* green = &planes.at(1, i, 0);
+        std::int32_t* blue = &planes.at(2, i, 0);
+        if (stepped) {
+            // The few steps the doubles leave open take the rule itself.
+            if (step.apply(distances, rows, red, green, blue, pending.data()) > 0)
+                for (int j = 0; j < rows; ++j)
+                    if (pending[j])
+                        applyPassColour(v, distances[j], [&](int c) -> std::int32_t& { return planes.at(c, i, j); });
+        } else if (!v.drawn) {
+            for (int j = 0; j < rows; ++j)
+                applyPassColour(v, distances[j], [&](int c) -> std::int32_t& { return planes.at(c, i, j); });
+        }
+    }
+    // The bytes row by row: a canvas row is contiguous, a plane column is.
+    for (int j = 0; j < side; ++j) {
+        std::uint8_t* bytes = canvas.scanRows[j] + 3 * firstColumn;
+        for (int i = firstColumn; i < endColumn && i * side + j < end; ++i, bytes += 3) {
             bytes[0] = static_cast<std::uint8_t>(planes.at(2, i, j));
             bytes[1] = static_cast<std::uint8_t>(planes.at(1, i, j));
             bytes[2] = static_cast<std::uint8_t>(planes.at(0, i, j));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/canvas.h"
+#include "render/certified_field.h"
 #include "render/pass_values.h"
 
 #include <cstdint>
@@ -11,6 +12,6 @@ namespace velto {
 // the band) and writes their canvas bytes, for the pixels whose column-major
 // index comes before end.
 void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
-                   int end, ColorPlanes& planes, Canvas& canvas);
+                   int end, ColorPlanes& planes, Canvas& canvas, VectorSet vectors);
 
 }  // namespace velto

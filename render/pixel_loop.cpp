@@ -255,7 +255,7 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
             [&](int task) {
                 const int first = task * columnsPerTask, end = first + columnsPerTask;
                 run.template evaluate<Style>(first, end);
-                commitColumns(v, ring, first, end, pixelCount, planes, canvas);
+                commitColumns(v, ring, first, end, pixelCount, planes, canvas, options.vectors);
             },
             threads);
         return {};
@@ -277,7 +277,8 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
     pool.run(
         taskCount,
         [&](int task) {
-            commitColumns(v, ring, task * columnsPerTask, (task + 1) * columnsPerTask, outcome.stopPixel, planes, canvas);
+            commitColumns(v, ring, task * columnsPerTask, (task + 1) * columnsPerTask, outcome.stopPixel, planes,
+                          canvas, options.vectors);
         },
         threads);
     return outcome;

@@ -1,0 +1,97 @@
+#include "render/colour_step.h"
+
+#include <cmath>
+
+namespace velto {
+namespace {
+
+using Constants = ColourStep::Constants;
+
+std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+// One channel: the new value, and whether the doubles settled its step.
+// The rule's step is ((max - value) / fade) (fade - distance) (strength /
+// 1000) in extended precision, rounded half to even; here five roundings to
+// doubles and four to extended lie between the two, under 2^-50 |step|.
+[[gnu::always_inline]] inline std::int32_t stepped(const Constants& k, std::int32_t current, std::int32_t maximum,
+                                                   std::int32_t fadeLeft, bool& settled)
+{
+    constexpr double shifter = 0x1.8p52;
+    const double step = static_cast<double>(wrappingDifference(maximum, current)) * k.reciprocalFade *
+                        static_cast<double>(fadeLeft) * k.strength;
+    const double rounded = (step + shifter) - shifter;
+    const bool fits = std::fabs(step) < 0x1p31;
+    settled = settled & fits & (0.5 - std::fabs(step - rounded) > std::fabs(step) * 0x1p-50);
+    const std::int32_t whole = static_cast<std::int32_t>(fits ? rounded : 0.0);
+    const std::int32_t value =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(current) + static_cast<std::uint32_t>(whole));
+    return value > 255 ? 255 : value;
+}
+
+[[gnu::always_inline]] inline int applyColumn(const Constants& k, const std::int32_t* __restrict ring, int rows,
+                                              std::int32_t* __restrict red, std::int32_t* __restrict green,
+                                              std::int32_t* __restrict blue, std::int32_t* __restrict pending)
+{
+    int count = 0;
+    for (int j = 0; j < rows; ++j) {
+        const std::int32_t distance = ring[j];
+        const std::int32_t fadeLeft = wrappingDifference(k.fade, distance);
+        bool settled = true;
+        const std::int32_t r = stepped(k, red[j], k.maxima[0], fadeLeft, settled);
+        const std::int32_t g = stepped(k, green[j], k.maxima[1], fadeLeft, settled);
+        const std::int32_t b = stepped(k, blue[j], k.maxima[2], fadeLeft, settled);
+        const bool inBand = distance >= 0;
+        const bool write = inBand & settled;
+        red[j] = write ? r : red[j];
+        green[j] = write ? g : green[j];
+        blue[j] = write ? b : blue[j];
+        const bool open = inBand & !settled;
+        pending[j] = open;
+        count += open;
+    }
+    return count;
+}
+
+using ApplyFunction = int (*)(const Constants&, const std::int32_t*, int, std::int32_t*, std::int32_t*,
+                              std::int32_t*, std::int32_t*);
+
+#define VELTO_APPLY(Set, Target)                                                                            \
+    Target int apply##Set(const Constants& k, const std::int32_t* ring, int rows, std::int32_t* red,       \
+                          std::int32_t* green, std::int32_t* blue, std::int32_t* pending)                  \
+    {                                                                                                       \
+        return applyColumn(k, ring, rows, red, green, blue, pending);                                       \
+    }
+VELTO_APPLY(Baseline, )
+VELTO_APPLY(Avx2, __attribute__((target("avx2"))))
+VELTO_APPLY(Avx512, __attribute__((target("avx512f"))))
+#undef VELTO_APPLY
+
+ApplyFunction applyFunction(VectorSet set)
+{
+    switch (set) {
+    case VectorSet::Avx512: return applyAvx512;
+    case VectorSet::Avx2: return applyAvx2;
+    default: return applyBaseline;
+    }
+}
+
+}  // namespace
+
+ColourStep::ColourStep(const PassValues& v, VectorSet set) : apply_(applyFunction(set))
+{
+    // The strength as the rule computes it, 10 S / 1000 in extended
+    // precision, then rounded to a double.
+    const std::int32_t strength = static_cast<std::int32_t>(10 * static_cast<std::int64_t>(v.S));
+    k_ = {1.0 / v.F, static_cast<double>(static_cast<long double>(strength) / 1000), v.F, {v.Mr, v.Mg, v.Mb}};
+}
+
+int ColourStep::apply(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,
+                      std::int32_t* blue, std::int32_t* pending) const
+{
+    return apply_(k_, ring, rows, red, green, blue, pending);
+}
+
+}  // namespace velto
