@@ -1,10 +1,14 @@
 #include "render/scaled_renderer.h"
 
 #include "params/velto_error.h"
+#include "render/certified_field.h"
 #include "render/color_accumulation.h"
+#include "render/colour_step.h"
+#include "render/pixel_loop.h"
 #include "render/trig.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 
 namespace velto {
@@ -58,6 +62,23 @@ struct Piece {
     }
 };
 
+// Sets a piece column's colours from its band distances.
+void commitPieceColumn(const PassValues& v, const ColourStep& step, const std::int32_t* distance, int rows,
+                       Piece& piece, int column, std::int32_t* pending)
+{
+    if (!v.drawn || v.F <= 0) {
+        for (int row = 0; row < rows; ++row)
+            applyPassColour(v, distance[row], [&](int c) -> std::int32_t& { return piece.at(c, column, row); });
+        return;
+    }
+    if (step.apply(distance, rows, &piece.at(0, column, 0), &piece.at(1, column, 0), &piece.at(2, column, 0),
+                   pending) == 0)
+        return;
+    for (int row = 0; row < rows; ++row)
+        if (pending[row])
+            applyPassColour(v, distance[row], [&](int c) -> std::int32_t& { return piece.at(c, column, row); });
+}
+
 template <int Style, class Trig>
 void drawPass(const PassRecord& record, int scale, Piece& piece)
 {
@@ -68,6 +89,17 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
     for (int row = 0; row < piece.rows; ++row) dy[row] = gridOffset(piece.bottomRow + row, scale, v.Cy);
     std::vector<std::int32_t> distance(static_cast<std::size_t>(piece.rows));  // in the band, or -1
     std::vector<CursorPoint> bases(Style == 4 ? static_cast<std::size_t>(piece.rows) : 0);
+    // The fast reading of a pass that cannot fail goes through the doubles.
+    std::optional<CertifiedField> certified;
+    std::optional<ColourStep> step;
+    std::vector<std::int32_t> bx, by, pending;
+    if (std::is_same_v<Trig, FastTrig> && !passCanFail(v)) {
+        certified.emplace(field);
+        step.emplace(v, bestVectorSet());
+        bx.resize(dy.size());
+        by.resize(dy.size());
+        pending.resize(dy.size());
+    }
     for (int column = 0; column < piece.columns; ++column) {
         const int I = piece.firstColumn + column;
         const int canvasColumn = I / scale;
@@ -82,6 +114,21 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
                 const CursorPoint reading = cursor.at(canvasColumn * side + (piece.bottomRow + row) / scale);
                 bases[row] = {std::max(1, reading.x), std::max(1, reading.y)};
             }
+        }
+        if (certified) {
+            // A pass that cannot fail: the doubles first, as in the window.
+            for (int row = 0; row < rows; ++row) {
+                bx[row] = Style == 4 ? bases[row].x : v.Bx;
+                by[row] = Style == 4 ? bases[row].y : v.By;
+            }
+            certified->bands(dx, dy.data(), bx.data(), by.data(), distance.data(), rows);
+            for (int row = 0; row < rows; ++row)
+                if (distance[row] == Field::undecided) {
+                    undecidedPixels.fetch_add(1, std::memory_order_relaxed);
+                    distance[row] = field.bandDistanceExact<Style>(dx, dy[row], bx[row], by[row]);
+                }
+            commitPieceColumn(v, *step, distance.data(), rows, piece, column, pending.data());
+            continue;
         }
         const auto evaluate = [&](int row) -> std::int32_t {
             const std::int32_t bx = Style == 4 ? bases[row].x : v.Bx;

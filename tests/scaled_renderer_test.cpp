@@ -108,3 +108,44 @@ TEST(ScaledRenderer, APassThatStoppedEarlyDrawsOnlyWhereItsCanvasPixelsWere)
     EXPECT_EQ(at(1050, 300), 0);     // column 350, row 100
     EXPECT_EQ(at(1053, 0), 0);       // column 351
 }
+
+// On a finer grid the fast reading (doubles, then x87 sines, where bounds
+// prove them right) gives the bytes of the plain one with the library sine.
+TEST(ScaledRenderer, TheFastReadingGivesThePlainReadingsBytes)
+{
+    std::vector<PassRecord> passes(1);
+    passes[0].values.drawn = false;
+    for (int style = 0; style <= 4; ++style) {
+        PassRecord pass;
+        PassValues& v = pass.values;
+        v.style = style;
+        v.rotation = style * 37 - 60;
+        v.Z = 400 + 350 * style;
+        v.Ox = 90 * style - 200;
+        v.Oy = 1234 - 500 * style;
+        v.G = 150 + 40 * style;
+        v.Bx = v.By = style == 4 ? 1 : 280 + style;
+        v.XM1 = v.YM1 = 1;
+        v.XM2 = v.YM2 = style + 1;
+        v.W = 300 + 40 * style;
+        v.F = 120;
+        v.S = 60 + 10 * style;
+        v.Mr = 250;
+        v.Mg = 40 * style;
+        v.Mb = 255 - 30 * style;
+        v.drawn = true;
+        if (style == 4) {
+            pass.cursor = {{{120, 40}, 200000}, {{-5, 700}, 290000}};
+        }
+        passes.push_back(pass);
+    }
+    WorkerPool pool(2);
+    ScaledRenderer fast(passes, 3, pool), plain(passes, 3, pool, 0, TrigKind::Plain);
+    const int rows = 160, top = 900;  // a band across the middle of the picture
+    std::vector<std::uint8_t> fastRgb(static_cast<std::size_t>(rows) * 2100 * 3), plainRgb = fastRgb;
+    ASSERT_TRUE(fast.renderRows(top, rows, fastRgb.data()));
+    ASSERT_TRUE(plain.renderRows(top, rows, plainRgb.data()));
+    EXPECT_TRUE(fastRgb == plainRgb);
+    // The band is not a blank one.
+    EXPECT_GT(std::count_if(fastRgb.begin(), fastRgb.end(), [](std::uint8_t b) { return b != 0; }), 50000);
+}
