@@ -136,17 +136,19 @@ template <int Style>
     return fromRing - (farthest + std::fabs(k.W) + 1) * 0x1p-49 > k.F - 0.5;
 }
 
-// One pixel: its band distance as a double (-1 outside, Field::undecided
-// where the bound does not settle it).
+// One pixel's |d - W| in doubles, the bound on its distance from the
+// reference's, and the plane point it came from.
 template <int Style>
-[[gnu::always_inline]] inline double band(const Constants& k, double dx, double dy, double bx, double by)
+[[gnu::always_inline]] inline CertifiedField::Estimate estimate(const Constants& k, double dx, double dy, double bx,
+                                                                 double by, Bounded& X, Bounded& Y)
 {
     // The plane point, within (zoom (|dx| + |dy|) + |x|) 2^-50 of the
     // reference's extended computation.
     const double reach = k.zoom * (std::fabs(dx) + std::fabs(dy));
     const double x = k.zoom * (k.cosA * dx - k.sinA * dy) + k.Ox;
     const double y = k.zoom * (k.cosA * dy + k.sinA * dx) + k.Oy;
-    const Bounded X{x, (reach + std::fabs(x)) * 0x1p-50}, Y{y, (reach + std::fabs(y)) * 0x1p-50};
+    X = {x, (reach + std::fabs(x)) * 0x1p-50};
+    Y = {y, (reach + std::fabs(y)) * 0x1p-50};
 
     bool decided = true;
     Bounded p{0, 0}, q{0, 0};
@@ -159,11 +161,20 @@ template <int Style>
     const double d = std::sqrt(a * a + b * b);
     const double u = std::fabs(d - k.W);
     const double error = (ea + eb + d * 0x1p-51 + u * 0x1p-52) * (1 + 0x1p-20) + (u + 1) * 0x1p-50;
+    return {u, error, decided};
+}
 
+// One pixel: its band distance as a double (-1 outside, Field::undecided
+// where the bound does not settle it).
+template <int Style>
+[[gnu::always_inline]] inline double band(const Constants& k, double dx, double dy, double bx, double by)
+{
+    Bounded X, Y;
+    const CertifiedField::Estimate e = estimate<Style>(k, dx, dy, bx, by, X, Y);
     constexpr double shifter = 0x1.8p52;
-    const double rounded = (u + shifter) - shifter;  // halves to even, as the reference
-    const bool rounds = (u < 0x1p50) & (0.5 - std::fabs(u - rounded) > error);
-    const bool outside = u - error > k.F - 0.5;  // whichever way it rounds
+    const double rounded = (e.u + shifter) - shifter;  // halves to even, as the reference
+    const bool rounds = (e.u < 0x1p50) & (0.5 - std::fabs(e.u - rounded) > e.error);
+    const bool outside = e.u - e.error > k.F - 0.5;  // whichever way it rounds
     const double inBand = rounded < k.F ? rounded : -1.0;
     const double result = rounds ? inBand : outside ? -1.0 : double(Field::undecided);
     if constexpr (Style == 0) {
@@ -172,7 +183,7 @@ template <int Style>
         // Sines the doubles could not take still leave most pixels plainly
         // outside the band.
         const bool outsideAnyway = outsideWhateverTheSines<Style>(k, X, Y, bx, by);
-        return decided ? result : outsideAnyway ? -1.0 : double(Field::undecided);
+        return e.decided ? result : outsideAnyway ? -1.0 : double(Field::undecided);
     }
 }
 
@@ -234,12 +245,24 @@ VectorSet bestVectorSet()
 }
 
 CertifiedField::CertifiedField(const Field& field, VectorSet set)
-    : bands_(bandsFunction(set, Field::warpStyle(field.values().style)))
+    : style_(Field::warpStyle(field.values().style)), bands_(bandsFunction(set, style_))
 {
     const PassValues& v = field.values();
     k_ = {static_cast<double>(field.cosA()), static_cast<double>(field.sinA()), static_cast<double>(field.zoomScale()),
           double(v.Ox), double(v.Oy), double(v.G), double(v.Bx), double(v.By), double(v.XM1), double(v.XM2),
           double(v.YM1), double(v.YM2), double(v.W), double(v.F)};
+}
+
+CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
+{
+    Bounded X, Y;
+    switch (style_) {
+    case 1: return estimate<1>(k_, dx, dy, bx, by, X, Y);
+    case 2: return estimate<2>(k_, dx, dy, bx, by, X, Y);
+    case 3: return estimate<3>(k_, dx, dy, bx, by, X, Y);
+    case 4: return estimate<4>(k_, dx, dy, bx, by, X, Y);
+    default: return estimate<0>(k_, dx, dy, bx, by, X, Y);
+    }
 }
 
 void CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,

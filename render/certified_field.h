@@ -27,6 +27,15 @@ public:
     void bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                std::int32_t* band, int count) const;
 
+    // One pixel's |d - W| in doubles and the bound on its distance from the
+    // reference's; decided is false where a sine argument was beyond the
+    // double sine's reach or a rounding of style 2 was not certain.
+    struct Estimate {
+        double u, error;
+        bool decided;
+    };
+    Estimate estimateAt(double dx, double dy, std::int32_t bx, std::int32_t by) const;
+
     // The constants of the pass in doubles.
     struct Constants {
         double cosA, sinA, zoom, Ox, Oy;
@@ -34,6 +43,7 @@ public:
     };
 
 private:
+    int style_;
     void (*bands_)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*,
                    std::int32_t*, int);
     Constants k_;

@@ -91,7 +91,13 @@ public:
     // The same for a point (dx, dy) from the origin, which need not be a
     // whole pixel: a picture drawn on a finer grid.
     template <int Style, class Trig, class C>
-    std::int64_t ringDistanceAt(double dx, double dy, std::int32_t bx, std::int32_t by) const;
+    std::int64_t ringDistanceAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
+    {
+        return C::round(ringValueAt<Style, Trig, C>(dx, dy, bx, by));
+    }
+    // |d - W| before its rounding.
+    template <int Style, class Trig, class C>
+    long double ringValueAt(double dx, double dy, std::int32_t bx, std::int32_t by) const;
 
     // Without rotation the plane's X depends on the column only and Y on the
     // row only, so terms of just one of them can be computed once per column
@@ -202,14 +208,14 @@ private:
 };
 
 template <int Style, class Trig, class C>
-std::int64_t Field::ringDistanceAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
+long double Field::ringValueAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
 {
     double x = 0, y = 0;
     planePoint<C>(dx, dy, x, y);
     double p = 0;
     double q = 0;
     if constexpr (Style != 0) warpOffsets<Style, Trig, C>(x, y, bx, by, p, q);
-    return distanceFrom<Style, C>(x, y, p, q);
+    return ringPoint<Style, C>(x, y, p, q).u;
 }
 
 template <int Style, class C>

@@ -230,3 +230,43 @@ TEST(ExactPass, TheDoubleSineStaysWithinItsBound)
     }
     RecordProperty("worstShareOfBound", std::to_string(static_cast<double>(worst)));
 }
+
+// The bound the doubles carry: over many passes and pixels, ordinary and
+// stressed, |u - u_reference| never exceeds it, even where the pixel's
+// rounding does not hang on it.
+TEST(ExactPass, TheDoublesStayWithinTheirBound)
+{
+    std::mt19937 dice(77);
+    double worst = 0;
+    long checked = 0;
+    for (int set = 0; set < 400; ++set) {
+        const int style = set % 5;
+        PassValues v = randomPass(dice, style, set % 4 == 3);
+        if (set % 8 == 5) v.Z = 700;  // whole plane coordinates
+        if (passCanFail(v)) continue;
+        const Field field(v);
+        const CertifiedField certified(field);
+        for (int n = 0; n < 1500; ++n) {
+            const int i = static_cast<int>(dice() % 700), j = static_cast<int>(dice() % 700);
+            const std::int32_t bx = style == 4 ? 1 + static_cast<int>(dice() % 729) : v.Bx;
+            const std::int32_t by = style == 4 ? 1 + static_cast<int>(dice() % 729) : v.By;
+            const double dx = static_cast<double>(i - v.Cx), dy = static_cast<double>(j - v.Cy);
+            const CertifiedField::Estimate e = certified.estimateAt(dx, dy, bx, by);
+            if (!e.decided) continue;
+            long double reference = 0;
+            switch (style) {
+            case 0: reference = field.ringValueAt<0, PlainTrig, Unchecked>(dx, dy, bx, by); break;
+            case 1: reference = field.ringValueAt<1, PlainTrig, Unchecked>(dx, dy, bx, by); break;
+            case 2: reference = field.ringValueAt<2, PlainTrig, Unchecked>(dx, dy, bx, by); break;
+            case 3: reference = field.ringValueAt<3, PlainTrig, Unchecked>(dx, dy, bx, by); break;
+            default: reference = field.ringValueAt<4, PlainTrig, Unchecked>(dx, dy, bx, by);
+            }
+            const double off = static_cast<double>(fabsl(e.u - reference));
+            ASSERT_LE(off, e.error) << "set " << set << " style " << style << " pixel " << i << "," << j;
+            worst = std::max(worst, off / e.error);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300000);
+    RecordProperty("worstShareOfBound", std::to_string(worst));
+}
