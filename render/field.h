@@ -246,7 +246,7 @@ std::int32_t Field::decideBand(double x, double y, double p, double q, long doub
     const long double xm2 = fabsl(static_cast<long double>(v_.XM2)), ym2 = fabsl(static_cast<long double>(v_.YM2));
     const long double da = xm2 * dP + 0x1p-61L * (fabsl(static_cast<long double>(v_.XM1) * x) + xm2 * fabsl(p));
     const long double db = ym2 * dQ + 0x1p-61L * (fabsl(static_cast<long double>(v_.YM1) * y) + ym2 * fabsl(q));
-    const long double error = ((da + db) * (1 + 0x1p-50L) + 0x1p-51L * d) * (1 + 0x1p-20L);
+    const long double error = ((da + db) * (1 + 0x1p-50L) + 0x1p-51L * d + 0x1p-62L * u) * (1 + 0x1p-20L);
     if (0.5L - fabsl(u - static_cast<long double>(rounded)) > error) return toBand(rounded);
     if (u - error > v_.F - 0.5L) return -1;  // outside the band whichever way it rounds
     return undecided;
