@@ -55,38 +55,41 @@ template <int Style>
 {
     const double ex = x.error, ey = y.error;
     const double ax = std::fabs(x.value), ay = std::fabs(y.value);
+    // Divisions by the pass's constants are products with their reciprocals:
+    // one more rounding each, and the bounds take the reciprocals rounded up.
     if constexpr (Style == 1) {
-        const double t1 = (x.value + x.value) / k.G, t2 = (y.value + y.value) / k.G;
-        const Sines s1 = sinesOf({t1, 2 * ex / std::fabs(k.G) + std::fabs(t1) * 0x1p-52}, decided);
-        const Sines s2 = sinesOf({t2, 2 * ey / std::fabs(k.G) + std::fabs(t2) * 0x1p-52}, decided);
+        const double t1 = (x.value + x.value) * k.inverseG.value, t2 = (y.value + y.value) * k.inverseG.value;
+        const Sines s1 = sinesOf({t1, 2 * ex * k.inverseG.bound + std::fabs(t1) * 0x1p-51}, decided);
+        const Sines s2 = sinesOf({t2, 2 * ey * k.inverseG.bound + std::fabs(t2) * 0x1p-51}, decided);
         p.value = bx + s1.value.sine * (s2.value.sine * bx);
         q.value = by - s1.value.cosine * (s2.value.cosine * by);
         p.error = productError(bx, s1.error, s2.error, p.value);
         q.error = productError(by, s1.error, s2.error, q.value);
     } else if constexpr (Style == 2) {
-        const double tA = (x.value * 0.5) / bx, tB = ((x.value * x.value) / k.G) / bx;
-        const double tC = (y.value * 0.5) / by, tD = ((y.value * y.value) / k.G) / by;
-        const double gbx = std::fabs(k.G * bx), gby = std::fabs(k.G * by);
-        const Sines sA = sinesOf({tA, ex / (2 * std::fabs(bx)) + std::fabs(tA) * 0x1p-52}, decided);
-        const Sines sB = sinesOf({tB, ex * (2 * ax + ex) / gbx + std::fabs(tB) * 0x1p-51}, decided);
-        const Sines sC = sinesOf({tC, ey / (2 * std::fabs(by)) + std::fabs(tC) * 0x1p-52}, decided);
-        const Sines sD = sinesOf({tD, ey * (2 * ay + ey) / gby + std::fabs(tD) * 0x1p-51}, decided);
+        const double tA = x.value * k.halfInverseBx.value, tB = (x.value * x.value) * k.inverseGBx.value;
+        const double tC = y.value * k.halfInverseBy.value, tD = (y.value * y.value) * k.inverseGBy.value;
+        const Sines sA = sinesOf({tA, ex * k.halfInverseBx.bound + std::fabs(tA) * 0x1p-51}, decided);
+        const Sines sB = sinesOf({tB, ex * (2 * ax + ex) * k.inverseGBx.bound + std::fabs(tB) * 0x1p-51}, decided);
+        const Sines sC = sinesOf({tC, ey * k.halfInverseBy.bound + std::fabs(tC) * 0x1p-51}, decided);
+        const Sines sD = sinesOf({tD, ey * (2 * ay + ey) * k.inverseGBy.bound + std::fabs(tD) * 0x1p-51}, decided);
         p = {roundedOffset(bx, sA.value.cosine, sB.value.sine, sA.error, sB.error, k.G, decided), 0};
         q = {roundedOffset(by, sC.value.sine, sD.value.sine, sC.error, sD.error, k.G, decided), 0};
     } else if constexpr (Style == 3) {
-        const double g = std::fabs(k.G);
-        const double tS = (x.value + y.value) / k.G, tP = (x.value * y.value) / k.G, tD = (y.value - x.value) / k.G;
-        const Sines sS = sinesOf({tS, (ex + ey) / g + std::fabs(tS) * 0x1p-51}, decided);
-        const Sines sP = sinesOf({tP, (ax * ey + ay * ex + ex * ey) / g + std::fabs(tP) * 0x1p-51}, decided);
-        const Sines sD = sinesOf({tD, (ex + ey) / g + std::fabs(tD) * 0x1p-51}, decided);
+        const double inverse = k.inverseG.value, bound = k.inverseG.bound;
+        const double tS = (x.value + y.value) * inverse, tP = (x.value * y.value) * inverse;
+        const double tD = (y.value - x.value) * inverse;
+        const Sines sS = sinesOf({tS, (ex + ey) * bound + std::fabs(tS) * 0x1p-51}, decided);
+        const Sines sP = sinesOf({tP, (ax * ey + ay * ex + ex * ey) * bound + std::fabs(tP) * 0x1p-51}, decided);
+        const Sines sD = sinesOf({tD, (ex + ey) * bound + std::fabs(tD) * 0x1p-51}, decided);
         p.value = bx + sS.value.cosine * (sP.value.sine * bx);
         q.value = by + sD.value.cosine * (sP.value.cosine * by);
         p.error = productError(bx, sS.error, sP.error, p.value);
         q.error = productError(by, sD.error, sP.error, q.value);
     } else if constexpr (Style == 4) {
+        // The bases follow the cursor, at least 1: Δx / Bx <= Δx.
         const double t1 = x.value / bx, t2 = y.value / by;
-        const Sines s1 = sinesOf({t1, ex / bx + std::fabs(t1) * 0x1p-52}, decided);
-        const Sines s2 = sinesOf({t2, ey / by + std::fabs(t2) * 0x1p-52}, decided);
+        const Sines s1 = sinesOf({t1, ex + std::fabs(t1) * 0x1p-52}, decided);
+        const Sines s2 = sinesOf({t2, ey + std::fabs(t2) * 0x1p-52}, decided);
         p.value = s1.value.sine * (s1.value.sine * bx);
         q.value = s2.value.sine * (s2.value.cosine * bx);
         p.error = productError(bx, s1.error, s1.error, p.value);
@@ -248,9 +251,18 @@ CertifiedField::CertifiedField(const Field& field, VectorSet set)
     : style_(Field::warpStyle(field.values().style)), bands_(bandsFunction(set, style_))
 {
     const PassValues& v = field.values();
+    // A reciprocal of the value and, for bounds, its size rounded up; none
+    // of 0, which only passes that never come here divide by.
+    const auto reciprocal = [](long double value, long double scale) -> Constants::Reciprocal {
+        if (value == 0) return {0, 0};
+        const double r = static_cast<double>(scale / value);
+        return {r, std::fabs(r) * (1 + 0x1p-50)};
+    };
+    const long double G = v.G, Bx = v.Bx, By = v.By;
     k_ = {static_cast<double>(field.cosA()), static_cast<double>(field.sinA()), static_cast<double>(field.zoomScale()),
           double(v.Ox), double(v.Oy), double(v.G), double(v.Bx), double(v.By), double(v.XM1), double(v.XM2),
-          double(v.YM1), double(v.YM2), double(v.W), double(v.F)};
+          double(v.YM1), double(v.YM2), double(v.W), double(v.F),
+          reciprocal(G, 1), reciprocal(Bx, 0.5L), reciprocal(By, 0.5L), reciprocal(G * Bx, 1), reciprocal(G * By, 1)};
 }
 
 CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::int32_t bx, std::int32_t by) const

@@ -40,6 +40,10 @@ public:
     struct Constants {
         double cosA, sinA, zoom, Ox, Oy;
         double G, Bx, By, XM1, XM2, YM1, YM2, W, F;
+        struct Reciprocal {
+            double value, bound;
+        };
+        Reciprocal inverseG, halfInverseBx, halfInverseBy, inverseGBx, inverseGBy;
     };
 
 private:
