@@ -68,6 +68,17 @@ void registerPasses()
         benchmark::RegisterBenchmark(("FastPassRotated" + name).c_str(), runPasses, rotatedPass(style),
                                      velto::PassOptions{velto::TrigKind::Fast, 2})
             ->Unit(benchmark::kMillisecond);
+        // The pass of the build before the vector doubles: x87 sines with a
+        // bound, the library's where it falls short.
+        benchmark::RegisterBenchmark(("X87Pass" + name).c_str(), runPasses, defaultPass(style),
+                                     velto::PassOptions{velto::TrigKind::X87, 2})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("X87PassRotated" + name).c_str(), runPasses, rotatedPass(style),
+                                     velto::PassOptions{velto::TrigKind::X87, 2})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FastPassOneThread" + name).c_str(), runPasses, defaultPass(style),
+                                     velto::PassOptions{velto::TrigKind::Fast, 1})
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("PlainSequentialPass" + name).c_str(), runPasses, defaultPass(style),
                                      velto::PassOptions{velto::TrigKind::Plain, 1})
             ->Unit(benchmark::kMillisecond);

@@ -246,8 +246,10 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
     const PassValues& v = field.values();
     PassRun<Trig> run{field, bases, std::this_thread::get_id(), {}, ring, {}, {}};
     if (!passCanFail(v)) {
-        if constexpr (std::is_same_v<Trig, FastTrig>) run.certify(options.vectors);
-        else run.template prepare<Style>();
+        if (std::is_same_v<Trig, FastTrig> && options.trig == TrigKind::Fast)
+            run.certify(options.vectors);
+        else
+            run.template prepare<Style>();
         // No pixel can fail: each column is drawn the moment it is evaluated,
         // while its values are in the cache.
         pool.run(
@@ -300,8 +302,8 @@ PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, P
 PassOutcome drawPixelsWith(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
                            std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
 {
-    return options.trig == TrigKind::Fast ? drawPixels<FastTrig>(field, bases, pool, options, ring, planes, canvas)
-                                          : drawPixels<PlainTrig>(field, bases, pool, options, ring, planes, canvas);
+    return options.trig == TrigKind::Plain ? drawPixels<PlainTrig>(field, bases, pool, options, ring, planes, canvas)
+                                           : drawPixels<FastTrig>(field, bases, pool, options, ring, planes, canvas);
 }
 
 }  // namespace

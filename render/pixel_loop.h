@@ -13,7 +13,10 @@
 
 namespace velto {
 
-enum class TrigKind { Fast, Plain };
+// Fast: vector doubles, then x87 sines, where bounds prove them right;
+// X87: the x87 sines alone; Plain: the C library's sine everywhere. All give
+// the same picture.
+enum class TrigKind { Fast, X87, Plain };
 
 // How a pass computes; every choice gives the same picture.
 struct PassOptions {

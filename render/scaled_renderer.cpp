@@ -80,7 +80,7 @@ void commitPieceColumn(const PassValues& v, const ColourStep& step, const std::i
 }
 
 template <int Style, class Trig>
-void drawPass(const PassRecord& record, int scale, Piece& piece)
+void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
 {
     const PassValues& v = record.values;
     const Field field(v);
@@ -93,7 +93,7 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
     std::optional<CertifiedField> certified;
     std::optional<ColourStep> step;
     std::vector<std::int32_t> bx, by, pending;
-    if (std::is_same_v<Trig, FastTrig> && !passCanFail(v)) {
+    if (trig == TrigKind::Fast && !passCanFail(v)) {
         certified.emplace(field);
         step.emplace(v, bestVectorSet());
         bx.resize(dy.size());
@@ -156,14 +156,14 @@ void drawPass(const PassRecord& record, int scale, Piece& piece)
 }
 
 template <class Trig>
-void drawPassOfStyle(const PassRecord& record, int scale, Piece& piece)
+void drawPassOfStyle(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
 {
     switch (Field::warpStyle(record.values.style)) {
-    case 1: return drawPass<1, Trig>(record, scale, piece);
-    case 2: return drawPass<2, Trig>(record, scale, piece);
-    case 3: return drawPass<3, Trig>(record, scale, piece);
-    case 4: return drawPass<4, Trig>(record, scale, piece);
-    default: return drawPass<0, Trig>(record, scale, piece);
+    case 1: return drawPass<1, Trig>(record, scale, piece, trig);
+    case 2: return drawPass<2, Trig>(record, scale, piece, trig);
+    case 3: return drawPass<3, Trig>(record, scale, piece, trig);
+    case 4: return drawPass<4, Trig>(record, scale, piece, trig);
+    default: return drawPass<0, Trig>(record, scale, piece, trig);
     }
 }
 
@@ -182,10 +182,10 @@ void ScaledRenderer::renderPiece(int top, int rows, int firstColumn, int endColu
     Piece piece{firstColumn, endColumn - firstColumn, size() - top - rows, rows, {}};
     piece.planes.assign(std::size_t{3} * piece.columns * rows, 0);
     for (const PassRecord& record : passes_) {
-        if (trig_ == TrigKind::Fast)
-            drawPassOfStyle<FastTrig>(record, scale_, piece);
+        if (trig_ == TrigKind::Plain)
+            drawPassOfStyle<PlainTrig>(record, scale_, piece, trig_);
         else
-            drawPassOfStyle<PlainTrig>(record, scale_, piece);
+            drawPassOfStyle<FastTrig>(record, scale_, piece, trig_);
     }
     floating_point::clearErrors();
     for (int line = 0; line < rows; ++line) {

@@ -147,6 +147,10 @@ TEST(ExactPass, GivesTheBitsOfThePlainPassWithTheLibrarySine)
             EXPECT_EQ(std::memcmp(replayed.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
                 << "set " << set << ", style " << style << ", instruction set " << static_cast<int>(vectors);
         }
+        // And the x87 sines alone, which passes that can fail take.
+        ColorPlanes x87 = before;
+        loop.replay(record, x87, canvas, {TrigKind::X87, 2});
+        EXPECT_EQ(std::memcmp(x87.data(), reference.data(), ColorPlanes::valueCount * 4), 0) << "set " << set;
     }
     // How often the doubles and then the x87 bound fell short, over all the
     // sets' pixels and instruction sets.
