@@ -39,12 +39,21 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
         }
     }
     // The bytes row by row: a canvas row is contiguous, a plane column is.
+    // The planes are read through local pointers, which the byte stores
+    // cannot be taken to change.
+    const std::int32_t* const red = &planes.at(0, 0, 0);
+    const std::int32_t* const green = &planes.at(1, 0, 0);
+    const std::int32_t* const blue = &planes.at(2, 0, 0);
+    constexpr std::ptrdiff_t columnStride = ColorPlanes::extent;
     for (int j = 0; j < side; ++j) {
         std::uint8_t* bytes = canvas.scanRows[j] + 3 * firstColumn;
-        for (int i = firstColumn; i < endColumn && i * side + j < end; ++i, bytes += 3) {
-            bytes[0] = static_cast<std::uint8_t>(planes.at(2, i, j));
-            bytes[1] = static_cast<std::uint8_t>(planes.at(1, i, j));
-            bytes[2] = static_cast<std::uint8_t>(planes.at(0, i, j));
+        // Columns whose pixel of row j comes before end.
+        const int endHere = std::min(endColumn, (end - j + side - 1) / side);
+        for (std::ptrdiff_t at = firstColumn * columnStride + j, stop = endHere * columnStride + j; at < stop;
+             at += columnStride, bytes += 3) {
+            bytes[0] = static_cast<std::uint8_t>(blue[at]);
+            bytes[1] = static_cast<std::uint8_t>(green[at]);
+            bytes[2] = static_cast<std::uint8_t>(red[at]);
         }
     }
 }
