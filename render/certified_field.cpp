@@ -1,18 +1,15 @@
 #include "render/certified_field.h"
 
+#include "render/certified_ring.h"
 #include "render/double_sine.h"
 
 #include <cmath>
 
 namespace velto {
+
+using namespace certified;
+
 namespace {
-
-using Constants = CertifiedField::Constants;
-
-// A value in doubles and a bound on its distance from the reference's.
-struct Bounded {
-    double value, error;
-};
 
 // A sine argument beyond the kernel's range leaves the pixel undecided; the
 // kernel then gets 0, so that no meaningless value raises a flag.
@@ -25,14 +22,6 @@ struct Sines {
     const bool fits = std::fabs(argument.value) <= doubleSineLimit;
     inRange = inRange & fits;
     return {doubleSineCosine(fits ? argument.value : 0.0), doubleSineError + argument.error};
-}
-
-// Two sines' product times amplitude, plus base: e1 + e2 + e1 e2 from the
-// sines (each at most 1), and the roundings of both evaluations.
-[[gnu::always_inline]] inline double productError(double amplitude, double e1, double e2, double result)
-{
-    const double a = std::fabs(amplitude);
-    return a * (e1 + e2 + e1 * e2) + (a + std::fabs(result)) * 0x1p-51;
 }
 
 // Style 2's whole-number offset base - Round(first * (second * G)): exact
@@ -156,15 +145,7 @@ template <int Style>
     bool decided = true;
     Bounded p{0, 0}, q{0, 0};
     if constexpr (Style != 0) warp<Style>(k, X, Y, bx, by, p, q, decided);
-
-    const double a1 = k.XM1 * x, a2 = k.XM2 * p.value, b1 = k.YM1 * y, b2 = k.YM2 * q.value;
-    const double a = a1 - a2, b = b1 - b2;
-    const double ea = std::fabs(k.XM1) * X.error + std::fabs(k.XM2) * p.error + (std::fabs(a1) + std::fabs(a2)) * 0x1p-52;
-    const double eb = std::fabs(k.YM1) * Y.error + std::fabs(k.YM2) * q.error + (std::fabs(b1) + std::fabs(b2)) * 0x1p-52;
-    const double d = std::sqrt(a * a + b * b);
-    const double u = std::fabs(d - k.W);
-    const double error = (ea + eb + d * 0x1p-51 + u * 0x1p-52) * (1 + 0x1p-20) + (u + 1) * 0x1p-50;
-    return {u, error, decided};
+    return ringEstimate(k, X, Y, p, q, decided);
 }
 
 // One pixel: its band distance as a double (-1 outside, Field::undecided
@@ -174,12 +155,7 @@ template <int Style>
 {
     Bounded X, Y;
     const CertifiedField::Estimate e = estimate<Style>(k, dx, dy, bx, by, X, Y);
-    constexpr double shifter = 0x1.8p52;
-    const double rounded = (e.u + shifter) - shifter;  // halves to even, as the reference
-    const bool rounds = (e.u < 0x1p50) & (0.5 - std::fabs(e.u - rounded) > e.error);
-    const bool outside = e.u - e.error > k.F - 0.5;  // whichever way it rounds
-    const double inBand = rounded < k.F ? rounded : -1.0;
-    const double result = rounds ? inBand : outside ? -1.0 : double(Field::undecided);
+    const double result = decidedBand(k, e);
     if constexpr (Style == 0) {
         return result;
     } else {
@@ -248,7 +224,7 @@ VectorSet bestVectorSet()
 }
 
 CertifiedField::CertifiedField(const Field& field, VectorSet set)
-    : style_(Field::warpStyle(field.values().style)), bands_(bandsFunction(set, style_))
+    : style_(Field::warpStyle(field.values().style)), set_(set), bands_(bandsFunction(set, style_))
 {
     const PassValues& v = field.values();
     // A reciprocal of the value and, for bounds, its size rounded up; none

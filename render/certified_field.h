@@ -27,6 +27,18 @@ public:
     void bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                std::int32_t* band, int count) const;
 
+    // Without rotation, styles 0 to 2 (takesAxes): the same from the plane's
+    // X of a column and its warp term or terms (style 1: sine and cosine of
+    // 2X / G; style 2: P), and for each row its Y and terms (style 1: sine
+    // and cosine of 2Y / G in first and second; style 2: Q in first), all
+    // computed with the reference's operations.
+    struct AxisValues {
+        double coordinate, first, second;
+    };
+    static bool takesAxes(int warpStyle);
+    void bandsFromAxes(const AxisValues& column, const double* y, const double* first, const double* second,
+                       std::int32_t* band, int count) const;
+
     // One pixel's |d - W| in doubles and the bound on its distance from the
     // reference's; decided is false where a sine argument was beyond the
     // double sine's reach or a rounding of style 2 was not certain.
@@ -48,6 +60,7 @@ public:
 
 private:
     int style_;
+    VectorSet set_;
     void (*bands_)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*,
                    std::int32_t*, int);
     Constants k_;

@@ -1,7 +1,8 @@
 #include "render/pixel_loop.h"
 
 #include "params/velto_error.h"
-#include "render/certified_field.h"
+#include "render/axis_terms.h"
+#include "render/certified_pass.h"
 #include "render/cursor_runs.h"
 #include "render/pixel_commit.h"
 #include "render/trig.h"
@@ -38,28 +39,6 @@ std::optional<PassOutcome> locateFailure(const Field& field, int i, const WarpBa
         }
     }
     return std::nullopt;
-}
-
-// The terms of one row, or one column, of a pass without rotation.
-struct AxisTerms {
-    double coordinate = 0;
-    long double sine = 0, cosine = 0;  // style 1
-    double offset = 0;                 // style 2: P of a column, Q of a row
-};
-
-// The terms of a column (X and what depends on it alone) or of a row. Computed
-// once a column or row, they cost nothing next to the pixels, so they always
-// take the C library's sine, the reference.
-template <int Style, bool Row>
-AxisTerms axisTerms(const Field& field, int n)
-{
-    AxisTerms terms;
-    terms.coordinate = Row ? field.planeY<Unchecked>(n) : field.planeX<Unchecked>(n);
-    if constexpr (Style == 1) field.style1Terms<PlainTrig, Unchecked>(terms.coordinate, terms.sine, terms.cosine);
-    if constexpr (Style == 2)
-        terms.offset = Row ? field.style2Q<PlainTrig, Unchecked>(terms.coordinate, field.values().By)
-                           : field.style2P<PlainTrig, Unchecked>(terms.coordinate, field.values().Bx);
-    return terms;
 }
 
 // The row terms of a pass, computed once for all its columns. Every pixel
@@ -172,32 +151,6 @@ PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endC
     return {};
 }
 
-// A pass that cannot fail: each column in doubles first, with the exact
-// evaluation for the pixels they leave undecided.
-template <int Style>
-void evaluateCertifiedColumns(const Field& field, const CertifiedField& certified, int firstColumn,
-                              int endColumn, WarpBases& bases, bool owner, const double* dy,
-                              std::int32_t* ring)
-{
-    floating_point::setUp();
-    const PassValues& v = field.values();
-    std::array<std::int32_t, side> bx, by;
-    bx.fill(v.Bx);
-    by.fill(v.By);
-    for (int i = firstColumn; i < endColumn; ++i) {
-        if constexpr (Style == 4)
-            for (int j = 0; j < side; ++j) bases.next<4>(owner, i * side + j, bx[j], by[j]);
-        const double dx = static_cast<double>(std::int64_t{i} - v.Cx);
-        std::int32_t* column = ring + i * side;
-        certified.bands(dx, dy, bx.data(), by.data(), column, side);
-        for (int j = 0; j < side; ++j) {
-            if (column[j] != Field::undecided) continue;
-            undecidedPixels.fetch_add(1, std::memory_order_relaxed);
-            column[j] = field.bandDistanceExact<Style>(dx, dy[j], bx[j], by[j]);
-        }
-    }
-}
-
 // Columns are handed out to the pool's threads fifty at a time: few enough
 // tasks that neighbouring tasks rarely share the cache lines of a canvas row.
 constexpr int columnsPerTask = 50;
@@ -210,8 +163,7 @@ struct PassRun {
     std::thread::id owner;
     RowTable table;
     std::int32_t* ring;
-    std::optional<CertifiedField> certified;
-    std::array<double, side> dy;
+    std::optional<CertifiedPass> certified;
 
     template <int Style>
     void prepare()
@@ -220,17 +172,16 @@ struct PassRun {
             if (field.separable()) fillRowTable<Style>(field, table);
     }
     // Where no pixel can fail, the fast pass evaluates in doubles.
+    template <int Style>
     void certify(VectorSet vectors)
     {
-        certified.emplace(field, vectors);
-        for (int j = 0; j < side; ++j) dy[j] = static_cast<double>(std::int64_t{j} - field.values().Cy);
+        certified.emplace(field, vectors, Style);
     }
     template <int Style>
     PassOutcome evaluate(int firstColumn, int endColumn)
     {
         if (certified) {
-            evaluateCertifiedColumns<Style>(field, *certified, firstColumn, endColumn, bases,
-                                            std::this_thread::get_id() == owner, dy.data(), ring);
+            certified->evaluate<Style>(firstColumn, endColumn, bases, std::this_thread::get_id() == owner, ring);
             return {};
         }
         return evaluateColumnsOfStyle<Style, Trig>(field, firstColumn, endColumn, bases,
@@ -244,10 +195,10 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
 {
     const int threads = options.threads;
     const PassValues& v = field.values();
-    PassRun<Trig> run{field, bases, std::this_thread::get_id(), {}, ring, {}, {}};
+    PassRun<Trig> run{field, bases, std::this_thread::get_id(), {}, ring, {}};
     if (!passCanFail(v)) {
         if (std::is_same_v<Trig, FastTrig> && options.trig == TrigKind::Fast)
-            run.certify(options.vectors);
+            run.template certify<Style>(options.vectors);
         else
             run.template prepare<Style>();
         // No pixel can fail: each column is drawn the moment it is evaluated,

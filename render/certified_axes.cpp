@@ -1,0 +1,80 @@
+// The certified field of a pass without rotation, from terms computed once
+// per column and per row with the reference's own operations: the plane's
+// X and Y are exact, style 2's P and Q too, style 1's sines off by their
+// rounding to doubles only.
+#include "render/certified_field.h"
+#include "render/certified_ring.h"
+
+namespace velto {
+
+using namespace certified;
+
+namespace {
+
+template <int Style>
+[[gnu::always_inline]] inline double bandFromAxes(const Constants& k, const CertifiedField::AxisValues& column, double y,
+                                                  double rowFirst, double rowSecond)
+{
+    const Bounded X{column.coordinate, 0}, Y{y, 0};
+    Bounded p{0, 0}, q{0, 0};
+    if constexpr (Style == 1) {
+        // Sines in extended precision rounded to doubles: off by 2^-53.
+        constexpr double e = 0x1p-52;
+        p.value = k.Bx + column.first * (rowFirst * k.Bx);
+        q.value = k.By - column.second * (rowSecond * k.By);
+        p.error = productError(k.Bx, e, e, p.value);
+        q.error = productError(k.By, e, e, q.value);
+    } else if constexpr (Style == 2) {
+        p.value = column.first;
+        q.value = rowFirst;
+    }
+    return decidedBand(k, ringEstimate(k, X, Y, p, q, true));
+}
+
+template <int Style>
+[[gnu::always_inline]] inline void bandsFromAxesOfStyle(const Constants& k, const CertifiedField::AxisValues& column,
+                                                        const double* __restrict y, const double* __restrict first,
+                                                        const double* __restrict second,
+                                                        std::int32_t* __restrict out, int count)
+{
+    for (int n = 0; n < count; ++n)
+        out[n] = static_cast<std::int32_t>(bandFromAxes<Style>(k, column, y[n], first[n], second[n]));
+}
+
+using AxesFunction = void (*)(const Constants&, const CertifiedField::AxisValues&, const double*, const double*, const double*,
+                              std::int32_t*, int);
+
+#define VELTO_AXES(Name, Target, Style)                                                                    \
+    Target void Name(const Constants& k, const CertifiedField::AxisValues& column, const double* y, const double* first,  \
+                     const double* second, std::int32_t* out, int count)                                  \
+    {                                                                                                      \
+        bandsFromAxesOfStyle<Style>(k, column, y, first, second, out, count);                              \
+    }
+#define VELTO_AXES_FOR(Set, Target)                                                                        \
+    VELTO_AXES(axes0##Set, Target, 0)                                                                      \
+    VELTO_AXES(axes1##Set, Target, 1)                                                                      \
+    VELTO_AXES(axes2##Set, Target, 2)                                                                      \
+    constexpr AxesFunction axesBy##Set[] = {axes0##Set, axes1##Set, axes2##Set};
+VELTO_AXES_FOR(Baseline, )
+VELTO_AXES_FOR(Avx2, __attribute__((target("avx2"))))
+VELTO_AXES_FOR(Avx512, __attribute__((target("avx512f"))))
+#undef VELTO_AXES_FOR
+#undef VELTO_AXES
+
+}  // namespace
+
+bool CertifiedField::takesAxes(int warpStyle)
+{
+    return warpStyle >= 0 && warpStyle <= 2;
+}
+
+void CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, const double* y, const double* first,
+                                   const double* second, std::int32_t* band, int count) const
+{
+    const AxesFunction* table = set_ == VectorSet::Avx512 ? axesByAvx512
+                                : set_ == VectorSet::Avx2 ? axesByAvx2
+                                                          : axesByBaseline;
+    table[style_](k_, column, y, first, second, band, count);
+}
+
+}  // namespace velto
