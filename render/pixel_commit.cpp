@@ -11,6 +11,14 @@ namespace {
 
 constexpr int side = Canvas::size;
 
+// Most columns of many pictures miss the band; they need no colour step.
+bool anyInBand(const std::int32_t* distances, int rows)
+{
+    std::int32_t largest = -1;
+    for (int j = 0; j < rows; ++j) largest = std::max(largest, distances[j]);
+    return largest >= 0;
+}
+
 }  // namespace
 
 void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
@@ -27,7 +35,7 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
         std::int32_t* red = &planes.at(0, i, 0);
         std::int32_t* green = &planes.at(1, i, 0);
         std::int32_t* blue = &planes.at(2, i, 0);
-        if (stepped) {
+        if (stepped && anyInBand(distances, rows)) {
             // The few steps the doubles leave open take the rule itself.
             if (step.apply(distances, rows, red, green, blue, pending.data()) > 0)
                 for (int j = 0; j < rows; ++j)
