@@ -128,20 +128,24 @@ template <int Style>
     return fromRing - (farthest + std::fabs(k.W) + 1) * 0x1p-49 > k.F - 0.5;
 }
 
+// The plane point, within (zoom (|dx| + |dy|) + |x|) 2^-50 of the
+// reference's extended computation.
+[[gnu::always_inline]] inline void planePoint(const Constants& k, double dx, double dy, Bounded& X, Bounded& Y)
+{
+    const double reach = k.zoom * (std::fabs(dx) + std::fabs(dy));
+    const double x = k.zoom * (k.cosA * dx - k.sinA * dy) + k.Ox;
+    const double y = k.zoom * (k.cosA * dy + k.sinA * dx) + k.Oy;
+    X = {x, (reach + std::fabs(x)) * 0x1p-50};
+    Y = {y, (reach + std::fabs(y)) * 0x1p-50};
+}
+
 // One pixel's |d - W| in doubles, the bound on its distance from the
 // reference's, and the plane point it came from.
 template <int Style>
 [[gnu::always_inline]] inline CertifiedField::Estimate estimate(const Constants& k, double dx, double dy, double bx,
                                                                  double by, Bounded& X, Bounded& Y)
 {
-    // The plane point, within (zoom (|dx| + |dy|) + |x|) 2^-50 of the
-    // reference's extended computation.
-    const double reach = k.zoom * (std::fabs(dx) + std::fabs(dy));
-    const double x = k.zoom * (k.cosA * dx - k.sinA * dy) + k.Ox;
-    const double y = k.zoom * (k.cosA * dy + k.sinA * dx) + k.Oy;
-    X = {x, (reach + std::fabs(x)) * 0x1p-50};
-    Y = {y, (reach + std::fabs(y)) * 0x1p-50};
-
+    planePoint(k, dx, dy, X, Y);
     bool decided = true;
     Bounded p{0, 0}, q{0, 0};
     if constexpr (Style != 0) warp<Style>(k, X, Y, bx, by, p, q, decided);
@@ -156,14 +160,18 @@ template <int Style>
     Bounded X, Y;
     const CertifiedField::Estimate e = estimate<Style>(k, dx, dy, bx, by, X, Y);
     const double result = decidedBand(k, e);
-    if constexpr (Style == 0) {
-        return result;
-    } else {
-        // Sines the doubles could not take still leave most pixels plainly
-        // outside the band.
-        const bool outsideAnyway = outsideWhateverTheSines<Style>(k, X, Y, bx, by);
-        return e.decided ? result : outsideAnyway ? -1.0 : double(Field::undecided);
-    }
+    if constexpr (Style == 0) return result;
+    return e.decided ? result : double(Field::undecided);
+}
+
+// Sines the doubles could not take still leave most pixels plainly outside
+// the band; rare, so tested one pixel at a time after the vector loop.
+template <int Style>
+bool outsideAnyway(const Constants& k, double dx, double dy, double bx, double by)
+{
+    Bounded X, Y;
+    planePoint(k, dx, dy, X, Y);
+    return outsideWhateverTheSines<Style>(k, X, Y, bx, by);
 }
 
 template <int Style>
@@ -257,6 +265,18 @@ void CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, 
                            std::int32_t* band, int count) const
 {
     bands_(k_, dx, dy, bx, by, band, count);
+    if (style_ == 0) return;
+    for (int n = 0; n < count; ++n) {
+        if (band[n] != Field::undecided) continue;
+        bool outside = false;
+        switch (style_) {
+        case 1: outside = outsideAnyway<1>(k_, dx, dy[n], bx[n], by[n]); break;
+        case 2: outside = outsideAnyway<2>(k_, dx, dy[n], bx[n], by[n]); break;
+        case 3: outside = outsideAnyway<3>(k_, dx, dy[n], bx[n], by[n]); break;
+        default: outside = outsideAnyway<4>(k_, dx, dy[n], bx[n], by[n]);
+        }
+        if (outside) band[n] = -1;
+    }
 }
 
 }  // namespace velto
