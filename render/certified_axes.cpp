@@ -32,23 +32,26 @@ template <int Style>
 }
 
 template <int Style>
-[[gnu::always_inline]] inline void bandsFromAxesOfStyle(const Constants& k, const CertifiedField::AxisValues& column,
+[[gnu::always_inline]] inline int bandsFromAxesOfStyle(const Constants& k, const CertifiedField::AxisValues& column,
                                                         const double* __restrict y, const double* __restrict first,
                                                         const double* __restrict second,
                                                         std::int32_t* __restrict out, int count)
 {
-    for (int n = 0; n < count; ++n)
-        out[n] = static_cast<std::int32_t>(bandFromAxes<Style>(k, column, y[n], first[n], second[n]));
+    for (int n = 0; n < count; ++n) out[n] = static_cast<std::int32_t>(bandFromAxes<Style>(k, column, y[n], first[n], second[n]));
+    // Counted apart: in the loop above the count keeps it from vectorizing.
+    int undecided = 0;
+    for (int n = 0; n < count; ++n) undecided += out[n] == Field::undecided;
+    return undecided;
 }
 
-using AxesFunction = void (*)(const Constants&, const CertifiedField::AxisValues&, const double*, const double*, const double*,
+using AxesFunction = int (*)(const Constants&, const CertifiedField::AxisValues&, const double*, const double*, const double*,
                               std::int32_t*, int);
 
 #define VELTO_AXES(Name, Target, Style)                                                                    \
-    Target void Name(const Constants& k, const CertifiedField::AxisValues& column, const double* y, const double* first,  \
+    Target int Name(const Constants& k, const CertifiedField::AxisValues& column, const double* y, const double* first,  \
                      const double* second, std::int32_t* out, int count)                                  \
     {                                                                                                      \
-        bandsFromAxesOfStyle<Style>(k, column, y, first, second, out, count);                              \
+        return bandsFromAxesOfStyle<Style>(k, column, y, first, second, out, count);                       \
     }
 #define VELTO_AXES_FOR(Set, Target)                                                                        \
     VELTO_AXES(axes0##Set, Target, 0)                                                                      \
@@ -68,13 +71,13 @@ bool CertifiedField::takesAxes(int warpStyle)
     return warpStyle >= 0 && warpStyle <= 2;
 }
 
-void CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, const double* y, const double* first,
+int CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, const double* y, const double* first,
                                    const double* second, std::int32_t* band, int count) const
 {
     const AxesFunction* table = set_ == VectorSet::Avx512 ? axesByAvx512
                                 : set_ == VectorSet::Avx2 ? axesByAvx2
                                                           : axesByBaseline;
-    table[style_](k_, column, y, first, second, band, count);
+    return table[style_](k_, column, y, first, second, band, count);
 }
 
 }  // namespace velto

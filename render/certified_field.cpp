@@ -175,23 +175,27 @@ bool outsideAnyway(const Constants& k, double dx, double dy, double bx, double b
 }
 
 template <int Style>
-[[gnu::always_inline]] inline void bandsOfStyle(const Constants& k, double dx, const double* __restrict dy,
+[[gnu::always_inline]] inline int bandsOfStyle(const Constants& k, double dx, const double* __restrict dy,
                                                 const std::int32_t* __restrict bx, const std::int32_t* __restrict by,
                                                 std::int32_t* __restrict out, int count)
 {
     for (int n = 0; n < count; ++n) out[n] = static_cast<std::int32_t>(band<Style>(k, dx, dy[n], bx[n], by[n]));
+    // Counted apart: in the loop above the count keeps it from vectorizing.
+    int undecided = 0;
+    for (int n = 0; n < count; ++n) undecided += out[n] == Field::undecided;
+    return undecided;
 }
 
 // Each style is compiled for three instruction sets; the pass picks one at
 // run time.
-using BandsFunction = void (*)(const Constants&, double, const double*, const std::int32_t*,
+using BandsFunction = int (*)(const Constants&, double, const double*, const std::int32_t*,
                                const std::int32_t*, std::int32_t*, int);
 
 #define VELTO_BANDS(Name, Target, Style)                                                                   \
-    Target void Name(const Constants& k, double dx, const double* dy, const std::int32_t* bx,             \
-                     const std::int32_t* by, std::int32_t* out, int count)                                \
+    Target int Name(const Constants& k, double dx, const double* dy, const std::int32_t* bx,              \
+                    const std::int32_t* by, std::int32_t* out, int count)                                 \
     {                                                                                                      \
-        bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                                \
+        return bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                         \
     }
 #define VELTO_BANDS_FOR(Set, Target)                                                                       \
     VELTO_BANDS(bands0##Set, Target, 0)                                                                    \
@@ -261,11 +265,11 @@ CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::i
     }
 }
 
-void CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
-                           std::int32_t* band, int count) const
+int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
+                          std::int32_t* band, int count) const
 {
-    bands_(k_, dx, dy, bx, by, band, count);
-    if (style_ == 0) return;
+    int undecided = bands_(k_, dx, dy, bx, by, band, count);
+    if (style_ == 0 || undecided == 0) return undecided;
     for (int n = 0; n < count; ++n) {
         if (band[n] != Field::undecided) continue;
         bool outside = false;
@@ -275,8 +279,12 @@ void CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, 
         case 3: outside = outsideAnyway<3>(k_, dx, dy[n], bx[n], by[n]); break;
         default: outside = outsideAnyway<4>(k_, dx, dy[n], bx[n], by[n]);
         }
-        if (outside) band[n] = -1;
+        if (outside) {
+            band[n] = -1;
+            --undecided;
+        }
     }
+    return undecided;
 }
 
 }  // namespace velto

@@ -23,8 +23,8 @@ public:
 
     // For each of count pixels of one column, at dx from the origin and
     // dy[n] from it upward, with warp bases bx[n] and by[n]: the band
-    // distance, or Field::undecided.
-    void bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
+    // distance, or Field::undecided. Returns how many are undecided.
+    int bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                std::int32_t* band, int count) const;
 
     // Without rotation, styles 0 to 2 (takesAxes): the same from the plane's
@@ -36,7 +36,7 @@ public:
         double coordinate, first, second;
     };
     static bool takesAxes(int warpStyle);
-    void bandsFromAxes(const AxisValues& column, const double* y, const double* first, const double* second,
+    int bandsFromAxes(const AxisValues& column, const double* y, const double* first, const double* second,
                        std::int32_t* band, int count) const;
 
     // One pixel's |d - W| in doubles and the bound on its distance from the
@@ -61,8 +61,8 @@ public:
 private:
     int style_;
     VectorSet set_;
-    void (*bands_)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*,
-                   std::int32_t*, int);
+    int (*bands_)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*,
+                  std::int32_t*, int);
     Constants k_;
 };
 

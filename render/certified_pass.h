@@ -44,11 +44,12 @@ public:
                 for (int j = 0; j < side; ++j) bases.next<4>(owner, i * side + j, bx[j], by[j]);
             const double dx = static_cast<double>(std::int64_t{i} - v.Cx);
             std::int32_t* column = ring + i * side;
-            if (Style <= 2 && fromAxes_)
-                certified_.bandsFromAxes(axisValues(axisTerms<Style, false>(field_, i), Style), rowY_.data(),
-                                         rowFirst_.data(), rowSecond_.data(), column, side);
-            else
-                certified_.bands(dx, dy_.data(), bx.data(), by.data(), column, side);
+            const int undecided =
+                Style <= 2 && fromAxes_
+                    ? certified_.bandsFromAxes(axisValues(axisTerms<Style, false>(field_, i), Style), rowY_.data(),
+                                               rowFirst_.data(), rowSecond_.data(), column, side)
+                    : certified_.bands(dx, dy_.data(), bx.data(), by.data(), column, side);
+            if (undecided == 0) continue;
             for (int j = 0; j < side; ++j) {
                 if (column[j] != Field::undecided) continue;
                 undecidedPixels.fetch_add(1, std::memory_order_relaxed);
