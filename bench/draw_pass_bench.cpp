@@ -58,31 +58,28 @@ void runPasses(benchmark::State& state, velto::PassValues values, velto::PassOpt
         static_cast<double>(velto::exactFallbacks.load()) / (490000.0 * static_cast<double>(state.iterations()));
 }
 
+// Every variant on each style. X87: the pass of the build before the vector
+// doubles (x87 sines with a bound, the library's where it falls short).
 void registerPasses()
 {
-    for (int style = 0; style <= 4; ++style) {
-        const std::string name = "/style" + std::to_string(style);
-        benchmark::RegisterBenchmark(("FastPass" + name).c_str(), runPasses, defaultPass(style),
-                                     velto::PassOptions{velto::TrigKind::Fast, 2})
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("FastPassRotated" + name).c_str(), runPasses, rotatedPass(style),
-                                     velto::PassOptions{velto::TrigKind::Fast, 2})
-            ->Unit(benchmark::kMillisecond);
-        // The pass of the build before the vector doubles: x87 sines with a
-        // bound, the library's where it falls short.
-        benchmark::RegisterBenchmark(("X87Pass" + name).c_str(), runPasses, defaultPass(style),
-                                     velto::PassOptions{velto::TrigKind::X87, 2})
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("X87PassRotated" + name).c_str(), runPasses, rotatedPass(style),
-                                     velto::PassOptions{velto::TrigKind::X87, 2})
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("FastPassOneThread" + name).c_str(), runPasses, defaultPass(style),
-                                     velto::PassOptions{velto::TrigKind::Fast, 1})
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("PlainSequentialPass" + name).c_str(), runPasses, defaultPass(style),
-                                     velto::PassOptions{velto::TrigKind::Plain, 1})
-            ->Unit(benchmark::kMillisecond);
-    }
+    struct Variant {
+        const char* name;
+        velto::PassValues (*view)(int style);
+        velto::PassOptions options;
+    };
+    const Variant variants[] = {
+        {"FastPass", defaultPass, {velto::TrigKind::Fast, 2}},
+        {"FastPassRotated", rotatedPass, {velto::TrigKind::Fast, 2}},
+        {"X87Pass", defaultPass, {velto::TrigKind::X87, 2}},
+        {"X87PassRotated", rotatedPass, {velto::TrigKind::X87, 2}},
+        {"FastPassOneThread", defaultPass, {velto::TrigKind::Fast, 1}},
+        {"PlainSequentialPass", defaultPass, {velto::TrigKind::Plain, 1}},
+    };
+    for (int style = 0; style <= 4; ++style)
+        for (const Variant& variant : variants)
+            benchmark::RegisterBenchmark((std::string(variant.name) + "/style" + std::to_string(style)).c_str(),
+                                         runPasses, variant.view(style), variant.options)
+                ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
