@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 namespace velto {
 namespace {
@@ -21,6 +21,33 @@ std::string temporaryNameBeside(const fs::path& target)
     const std::string name = "." + target.filename().string() + ".tmp" +
                              std::to_string(::getpid()) + "_" + std::to_string(counter++);
     return (target.parent_path() / name).string();
+}
+
+bool allDigits(std::string_view text)
+{
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return !text.empty();
+}
+
+// The process that named a temporary of this program, .<name>.tmp<pid>_<n>
+// or .<name>.part<pid>_<n>; 0 for any other name.
+pid_t temporaryOwner(std::string_view name)
+{
+    const std::size_t underscore = name.rfind('_');
+    if (name.size() < 2 || name[0] != '.' || underscore == std::string_view::npos ||
+        !allDigits(name.substr(underscore + 1)))
+        return 0;
+    std::size_t start = underscore;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    const std::size_t digits = underscore - start;
+    if (digits == 0 || digits > 9) return 0;
+    for (const std::string_view marker : {std::string_view(".tmp"), std::string_view(".part")}) {
+        // At least one character of the file's own name before the marker.
+        if (start >= marker.size() + 2 && name.substr(start - marker.size(), marker.size()) == marker)
+            return static_cast<pid_t>(std::stol(std::string(name.substr(start, digits))));
+    }
+    return 0;
 }
 
 // The file a chain of symbolic links ends at; the path itself otherwise.
@@ -125,13 +152,10 @@ int replaceFileWhole(const std::string& path, std::string_view content)
 
 void removeStaleTemporaries(const std::string& folder)
 {
-    static const std::regex temporary(R"(\..+\.(tmp|part)([0-9]{1,9})_[0-9]+)");
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
-        const std::string name = entry.path().filename().string();
-        std::smatch match;
-        if (!std::regex_match(name, match, temporary) || !entry.is_regular_file(error)) continue;
-        const auto pid = static_cast<pid_t>(std::stol(match[2].str()));
+        const pid_t pid = temporaryOwner(entry.path().filename().string());
+        if (pid == 0 || !entry.is_regular_file(error)) continue;
         if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
         fs::remove(entry.path(), error);
     }
