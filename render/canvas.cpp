@@ -1,5 +1,7 @@
 #include "render/canvas.h"
 
+#include <cstddef>
+
 namespace velto {
 
 void Canvas::CanvasSpaz()
@@ -10,12 +12,25 @@ void Canvas::CanvasSpaz()
 
 void paintCanvas(const ColorPlanes& planes, Canvas& canvas)
 {
-    for (int j = 0; j < Canvas::size; ++j) {
-        std::uint8_t* row = canvas.scanRows[j];
-        for (int i = 0; i < Canvas::size; ++i) {
-            row[3 * i] = static_cast<std::uint8_t>(planes.at(2, i, j));
-            row[3 * i + 1] = static_cast<std::uint8_t>(planes.at(1, i, j));
-            row[3 * i + 2] = static_cast<std::uint8_t>(planes.at(0, i, j));
+    // The planes are read through local pointers, which the byte stores
+    // cannot be taken to change.
+    constexpr std::ptrdiff_t plane = std::ptrdiff_t{ColorPlanes::extent} * ColorPlanes::extent;
+    const std::int32_t* const red = planes.data();
+    const std::int32_t* const green = red + plane;
+    const std::int32_t* const blue = green + plane;
+    // Fifty columns at a time, so that the plane lines a row reads stay in
+    // the cache for the rows after it.
+    constexpr int blockColumns = 50;
+    static_assert(Canvas::size % blockColumns == 0);
+    for (int first = 0; first < Canvas::size; first += blockColumns) {
+        for (int j = 0; j < Canvas::size; ++j) {
+            std::uint8_t* bytes = canvas.scanRows[j] + 3 * first;
+            for (std::ptrdiff_t i = first, at = first * std::ptrdiff_t{ColorPlanes::extent} + j;
+                 i < first + blockColumns; ++i, at += ColorPlanes::extent, bytes += 3) {
+                bytes[0] = static_cast<std::uint8_t>(blue[at]);
+                bytes[1] = static_cast<std::uint8_t>(green[at]);
+                bytes[2] = static_cast<std::uint8_t>(red[at]);
+            }
         }
     }
 }
