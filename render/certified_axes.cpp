@@ -58,9 +58,7 @@ using AxesFunction = int (*)(const Constants&, const CertifiedField::AxisValues&
     VELTO_AXES(axes1##Set, Target, 1)                                                                      \
     VELTO_AXES(axes2##Set, Target, 2)                                                                      \
     constexpr AxesFunction axesBy##Set[] = {axes0##Set, axes1##Set, axes2##Set};
-VELTO_AXES_FOR(Baseline, )
-VELTO_AXES_FOR(Avx2, __attribute__((target("avx2"))))
-VELTO_AXES_FOR(Avx512, __attribute__((target("avx512f"))))
+VELTO_FOR_EACH_VECTOR_SET(VELTO_AXES_FOR)
 #undef VELTO_AXES_FOR
 #undef VELTO_AXES
 
@@ -74,10 +72,8 @@ bool CertifiedField::takesAxes(int warpStyle)
 int CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, const double* y, const double* first,
                                    const double* second, std::int32_t* band, int count) const
 {
-    const AxesFunction* table = set_ == VectorSet::Avx512 ? axesByAvx512
-                                : set_ == VectorSet::Avx2 ? axesByAvx2
-                                                          : axesByBaseline;
-    return table[style_](k_, column, y, first, second, band, count);
+    return forVectorSet(set_, axesByBaseline[style_], axesByAvx2[style_], axesByAvx512[style_])(
+        k_, column, y, first, second, band, count);
 }
 
 }  // namespace velto

@@ -139,12 +139,13 @@ template <int Style>
     Y = {y, (reach + std::fabs(y)) * 0x1p-50};
 }
 
-// One pixel's |d - W| in doubles, the bound on its distance from the
-// reference's, and the plane point it came from.
+// One pixel's |d - W| in doubles and the bound on its distance from the
+// reference's.
 template <int Style>
 [[gnu::always_inline]] inline CertifiedField::Estimate estimate(const Constants& k, double dx, double dy, double bx,
-                                                                 double by, Bounded& X, Bounded& Y)
+                                                                 double by)
 {
+    Bounded X, Y;
     planePoint(k, dx, dy, X, Y);
     bool decided = true;
     Bounded p{0, 0}, q{0, 0};
@@ -157,8 +158,7 @@ template <int Style>
 template <int Style>
 [[gnu::always_inline]] inline double band(const Constants& k, double dx, double dy, double bx, double by)
 {
-    Bounded X, Y;
-    const CertifiedField::Estimate e = estimate<Style>(k, dx, dy, bx, by, X, Y);
+    const CertifiedField::Estimate e = estimate<Style>(k, dx, dy, bx, by);
     const double result = decidedBand(k, e);
     if constexpr (Style == 0) return result;
     return e.decided ? result : double(Field::undecided);
@@ -204,39 +204,15 @@ using BandsFunction = int (*)(const Constants&, double, const double*, const std
     VELTO_BANDS(bands3##Set, Target, 3)                                                                    \
     VELTO_BANDS(bands4##Set, Target, 4)                                                                    \
     constexpr BandsFunction bandsBy##Set[] = {bands0##Set, bands1##Set, bands2##Set, bands3##Set, bands4##Set};
-VELTO_BANDS_FOR(Baseline, )
-VELTO_BANDS_FOR(Avx2, __attribute__((target("avx2"))))
-VELTO_BANDS_FOR(Avx512, __attribute__((target("avx512f"))))
+VELTO_FOR_EACH_VECTOR_SET(VELTO_BANDS_FOR)
 #undef VELTO_BANDS_FOR
 #undef VELTO_BANDS
 
-BandsFunction bandsFunction(VectorSet set, int style)
-{
-    switch (set) {
-    case VectorSet::Avx512: return bandsByAvx512[style];
-    case VectorSet::Avx2: return bandsByAvx2[style];
-    default: return bandsByBaseline[style];
-    }
-}
-
 }  // namespace
 
-std::vector<VectorSet> supportedVectorSets()
-{
-    std::vector<VectorSet> sets{VectorSet::Baseline};
-    if (__builtin_cpu_supports("avx2")) sets.push_back(VectorSet::Avx2);
-    if (__builtin_cpu_supports("avx512f")) sets.push_back(VectorSet::Avx512);
-    return sets;
-}
-
-VectorSet bestVectorSet()
-{
-    static const VectorSet best = supportedVectorSets().back();
-    return best;
-}
-
 CertifiedField::CertifiedField(const Field& field, VectorSet set)
-    : style_(Field::warpStyle(field.values().style)), set_(set), bands_(bandsFunction(set, style_))
+    : style_(Field::warpStyle(field.values().style)), set_(set),
+      bands_(forVectorSet(set, bandsByBaseline[style_], bandsByAvx2[style_], bandsByAvx512[style_]))
 {
     const PassValues& v = field.values();
     // A reciprocal of the value and, for bounds, its size rounded up; none
@@ -255,13 +231,12 @@ CertifiedField::CertifiedField(const Field& field, VectorSet set)
 
 CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
 {
-    Bounded X, Y;
     switch (style_) {
-    case 1: return estimate<1>(k_, dx, dy, bx, by, X, Y);
-    case 2: return estimate<2>(k_, dx, dy, bx, by, X, Y);
-    case 3: return estimate<3>(k_, dx, dy, bx, by, X, Y);
-    case 4: return estimate<4>(k_, dx, dy, bx, by, X, Y);
-    default: return estimate<0>(k_, dx, dy, bx, by, X, Y);
+    case 1: return estimate<1>(k_, dx, dy, bx, by);
+    case 2: return estimate<2>(k_, dx, dy, bx, by);
+    case 3: return estimate<3>(k_, dx, dy, bx, by);
+    case 4: return estimate<4>(k_, dx, dy, bx, by);
+    default: return estimate<0>(k_, dx, dy, bx, by);
     }
 }
 

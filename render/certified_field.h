@@ -1,9 +1,10 @@
 #pragma once
 
 #include "render/field.h"
+#include "render/vector_sets.h"
 
+#include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace velto {
 
@@ -11,12 +12,6 @@ namespace velto {
 // the distance from the reference (the C library's sine, extended
 // precision) carried along: a pixel is decided only where the bound proves
 // the reference's band distance (render/exact_pass.md).
-enum class VectorSet { Baseline, Avx2, Avx512 };
-
-// The instruction sets this processor runs, the widest last.
-std::vector<VectorSet> supportedVectorSets();
-VectorSet bestVectorSet();
-
 class CertifiedField {
 public:
     explicit CertifiedField(const Field& field, VectorSet set = bestVectorSet());

@@ -55,37 +55,25 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
     return count;
 }
 
-using ApplyFunction = int (*)(const Constants&, const std::int32_t*, int, std::int32_t*, std::int32_t*,
-                              std::int32_t*, std::int32_t*);
-
 #define VELTO_APPLY(Set, Target)                                                                            \
     Target int apply##Set(const Constants& k, const std::int32_t* ring, int rows, std::int32_t* red,       \
                           std::int32_t* green, std::int32_t* blue, std::int32_t* pending)                  \
     {                                                                                                       \
         return applyColumn(k, ring, rows, red, green, blue, pending);                                       \
     }
-VELTO_APPLY(Baseline, )
-VELTO_APPLY(Avx2, __attribute__((target("avx2"))))
-VELTO_APPLY(Avx512, __attribute__((target("avx512f"))))
+VELTO_FOR_EACH_VECTOR_SET(VELTO_APPLY)
 #undef VELTO_APPLY
-
-ApplyFunction applyFunction(VectorSet set)
-{
-    switch (set) {
-    case VectorSet::Avx512: return applyAvx512;
-    case VectorSet::Avx2: return applyAvx2;
-    default: return applyBaseline;
-    }
-}
 
 }  // namespace
 
-ColourStep::ColourStep(const PassValues& v, VectorSet set) : apply_(applyFunction(set))
+ColourStep::ColourStep(const PassValues& v, VectorSet set)
+    : apply_(forVectorSet(set, applyBaseline, applyAvx2, applyAvx512))
 {
     // The strength as the rule computes it, 10 S / 1000 in extended
     // precision, then rounded to a double.
     const std::int32_t strength = static_cast<std::int32_t>(10 * static_cast<std::int64_t>(v.S));
-    k_ = {1.0 / v.F, static_cast<double>(static_cast<long double>(strength) / 1000), v.F, {v.Mr, v.Mg, v.Mb}};
+    // No reciprocal of a fade of 0 or less: no pixel lies in such a band.
+    k_ = {v.F > 0 ? 1.0 / v.F : 0.0, static_cast<double>(static_cast<long double>(strength) / 1000), v.F, {v.Mr, v.Mg, v.Mb}};
 }
 
 int ColourStep::apply(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/certified_field.h"
+#include "render/vector_sets.h"
 #include "render/pass_values.h"
 
 #include <cstdint>

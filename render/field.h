@@ -169,9 +169,15 @@ public:
         Trig::sinCos(C::step((t + t) / static_cast<long double>(v_.G)), s, c);
     }
     template <class Trig, class C>
-    double style2P(double x, std::int32_t bx) const;
+    double style2P(double x, std::int32_t bx) const
+    {
+        return style2Offset<Trig, C, true>(x, bx);
+    }
     template <class Trig, class C>
-    double style2Q(double y, std::int32_t by) const;
+    double style2Q(double y, std::int32_t by) const
+    {
+        return style2Offset<Trig, C, false>(y, by);
+    }
     template <class Trig, class C>
     long double style4Sine(double x, std::int32_t bx) const
     {
@@ -196,6 +202,11 @@ private:
         x = C::store(zoomScale * xr + v_.Ox);
         y = C::store(zoomScale * yr + v_.Oy);
     }
+
+    // Style 2's offset of one coordinate t and base B: B - Round(f((t / 2) / B)
+    // * (sin((t t / G) / B) * G)), f the cosine for P, the sine for Q.
+    template <class Trig, class C, bool Cosine>
+    double style2Offset(double t, std::int32_t base) const;
 
     template <int Style, class Trig, class C>
     void warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
@@ -294,22 +305,14 @@ inline std::int64_t wrappingSubtract64(std::int32_t base, std::int64_t rounded)
                                      static_cast<std::uint64_t>(rounded));
 }
 
-template <class Trig, class C>
-double Field::style2P(double x, std::int32_t bx) const
+template <class Trig, class C, bool Cosine>
+double Field::style2Offset(double t, std::int32_t base) const
 {
-    const long double X = x, G = v_.G, Bx = bx;
-    const long double cx = Trig::cos(C::step(C::step(X / 2) / Bx));
-    const long double sx = Trig::sin(C::step(C::step(X * X / G) / Bx));
-    return static_cast<double>(wrappingSubtract64(bx, C::round(cx * (sx * G))));
-}
-
-template <class Trig, class C>
-double Field::style2Q(double y, std::int32_t by) const
-{
-    const long double Y = y, G = v_.G, By = by;
-    const long double sy = Trig::sin(C::step(C::step(Y / 2) / By));
-    const long double syy = Trig::sin(C::step(C::step(Y * Y / G) / By));
-    return static_cast<double>(wrappingSubtract64(by, C::round(sy * (syy * G))));
+    const long double T = t, G = v_.G, B = base;
+    const long double half = C::step(C::step(T / 2) / B);
+    const long double first = Cosine ? Trig::cos(half) : Trig::sin(half);
+    const long double second = Trig::sin(C::step(C::step(T * T / G) / B));
+    return static_cast<double>(wrappingSubtract64(base, C::round(first * (second * G))));
 }
 
 template <int Style, class Trig, class C>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "render/canvas.h"
-#include "render/certified_field.h"
 #include "render/pass_values.h"
+#include "render/vector_sets.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "render/canvas.h"
-#include "render/certified_field.h"
 #include "render/field.h"
 #include "render/pass_record.h"
+#include "render/vector_sets.h"
 #include "render/window_host.h"
 #include "render/worker_pool.h"
 
