@@ -35,7 +35,8 @@ bool passCanFail(const PassValues& values);
 // would: columns are handed out to a pool of threads, and where no pixel can
 // fail each is drawn as soon as its field is known; where one can, the
 // field comes first and only the pixels before the first failing one are
-// drawn.
+// drawn. The canvas given must show the planes' low bytes (paintCanvas), as
+// every pass leaves it.
 class PixelLoop {
 public:
     // With a pool of threads of its own, or sharing one.

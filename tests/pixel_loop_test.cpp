@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <random>
 
@@ -167,4 +168,50 @@ TEST(PassCanFail, APassSaidNotToFailRaisesNoErrorAnywhere)
         }
     }
     EXPECT_GT(promised, 300);
+}
+
+// A drawn pass rewrites only the bytes of the pixels in its band, so after
+// any run of passes the canvas must still show every plane's low byte.
+TEST(PixelLoopCanvas, AfterEveryPassTheCanvasShowsThePlanes)
+{
+    Canvas canvas, painted;
+    canvas.CanvasSpaz();
+    painted.CanvasSpaz();
+    ColorPlanes planes;
+    FakeHost host;
+    host.cursor = {123, 456};
+    PixelLoop loop;
+    struct Pass {
+        int style, rotation, F;
+        bool drawn;
+        std::int32_t maximum;
+    };
+    // Maxima beyond a byte and below zero wrap the low bytes.
+    const Pass passes[] = {{0, 0, 0, false, 0},    {0, 0, 80, true, 200},   {3, 17, 300, true, -700},
+                           {4, -40, 120, true, 900}, {1, 90, 0, true, 250},  {2, 0, 500, true, 33},
+                           {0, 0, 10, true, 255}};
+    for (const Pass& pass : passes) {
+        PassValues v;
+        v.style = pass.style;
+        v.rotation = pass.rotation;
+        v.F = pass.F;
+        v.drawn = pass.drawn;
+        v.W = 400;
+        v.G = 300;
+        v.Bx = v.By = 350;
+        v.S = 70;
+        v.BG = 301;
+        v.Mr = pass.maximum, v.Mg = -pass.maximum, v.Mb = pass.maximum / 3;
+        loop.run(Field(v), planes, canvas, host, {TrigKind::Fast, 2});
+        paintCanvas(planes, painted);
+        EXPECT_EQ(std::memcmp(canvas.data(), painted.data(), std::size_t{Canvas::rowBytes} * Canvas::size), 0)
+            << "style " << pass.style;
+    }
+    // A pass that fails part way leaves the canvas showing the planes too.
+    PassValues failing = valuesFailingAt(401, true);
+    failing.W = 0;
+    failing.F = 2000000000;
+    loop.run(Field(failing), planes, canvas, host, {TrigKind::Fast, 2});
+    paintCanvas(planes, painted);
+    EXPECT_EQ(std::memcmp(canvas.data(), painted.data(), std::size_t{Canvas::rowBytes} * Canvas::size), 0);
 }
