@@ -40,8 +40,7 @@ public:
         bx.fill(v.Bx);
         by.fill(v.By);
         for (int i = firstColumn; i < endColumn; ++i) {
-            if constexpr (Style == 4)
-                for (int j = 0; j < side; ++j) bases.next<4>(owner, i * side + j, bx[j], by[j]);
+            if constexpr (Style == 4) bases.nextFollowingCursor(owner, i * side, side, bx.data(), by.data());
             const double dx = static_cast<double>(std::int64_t{i} - v.Cx);
             std::int32_t* column = ring + i * side;
             const int undecided =

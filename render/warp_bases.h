@@ -44,6 +44,18 @@ public:
         }
     }
 
+    // The same for the count pixels from firstPixel on, a cursor-following
+    // pass's readings first and their bases after, in loops of their own.
+    void nextFollowingCursor(bool ownerThread, int firstPixel, int count, std::int32_t* bx, std::int32_t* by)
+    {
+        CursorPoint* readings = readings_ + firstPixel;
+        if (host_ && ownerThread)
+            for (int n = 0; n < count; ++n) readings[n] = readCursor();
+        else if (host_)
+            for (int n = 0; n < count; ++n) readings[n] = latestCursor();
+        for (int n = 0; n < count; ++n) fromReading(readings[n], bx[n], by[n]);
+    }
+
     // The bases a pixel already visited used.
     template <int Style>
     void again(int pixel, std::int32_t& bx, std::int32_t& by) const
