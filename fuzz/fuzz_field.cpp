@@ -31,10 +31,15 @@ void compare(const velto::Field& field, int i, int j, std::int32_t bx, std::int3
     // Where no pixel can fail, the doubles decide only what the reference
     // decides, on every instruction set.
     if (!velto::passCanFail(field.values())) {
+        // The pixel heads a block of rows, which style 0 may settle whole.
+        constexpr int rows = 16;
+        double dys[rows];
+        std::int32_t bxs[rows], bys[rows];
+        for (int n = 0; n < rows; ++n) dys[n] = dy + n, bxs[n] = bx, bys[n] = by;
         for (const velto::VectorSet vectors : velto::supportedVectorSets()) {
-            std::int32_t band = 0;
-            velto::CertifiedField(field, vectors).bands(dx, &dy, &bx, &by, &band, 1);
-            if (band != velto::Field::undecided && band != plain) std::abort();
+            std::int32_t bands[rows];
+            velto::CertifiedField(field, vectors).bands(dx, dys, bxs, bys, bands, rows);
+            if (bands[0] != velto::Field::undecided && bands[0] != plain) std::abort();
         }
     }
 

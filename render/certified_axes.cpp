@@ -37,7 +37,13 @@ template <int Style>
                                                         const double* __restrict second,
                                                         std::int32_t* __restrict out, int count)
 {
-    for (int n = 0; n < count; ++n) out[n] = static_cast<std::int32_t>(bandFromAxes<Style>(k, column, y[n], first[n], second[n]));
+    if constexpr (Style == 0) {
+        const Bounded X{column.coordinate, 0};
+        bandsWithoutWarp(k, count, out, [&](int n) { return ringTerms(k, X, {y[n], 0}, {0, 0}, {0, 0}); });
+    } else {
+        for (int n = 0; n < count; ++n)
+            out[n] = static_cast<std::int32_t>(bandFromAxes<Style>(k, column, y[n], first[n], second[n]));
+    }
     // Counted apart: in the loop above the count keeps it from vectorizing.
     int undecided = 0;
     for (int n = 0; n < count; ++n) undecided += out[n] == Field::undecided;

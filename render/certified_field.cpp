@@ -179,7 +179,15 @@ template <int Style>
                                                 const std::int32_t* __restrict bx, const std::int32_t* __restrict by,
                                                 std::int32_t* __restrict out, int count)
 {
-    for (int n = 0; n < count; ++n) out[n] = static_cast<std::int32_t>(band<Style>(k, dx, dy[n], bx[n], by[n]));
+    if constexpr (Style == 0) {
+        bandsWithoutWarp(k, count, out, [&](int n) {
+            Bounded X, Y;
+            planePoint(k, dx, dy[n], X, Y);
+            return ringTerms(k, X, Y, {0, 0}, {0, 0});
+        });
+    } else {
+        for (int n = 0; n < count; ++n) out[n] = static_cast<std::int32_t>(band<Style>(k, dx, dy[n], bx[n], by[n]));
+    }
     // Counted apart: in the loop above the count keeps it from vectorizing.
     int undecided = 0;
     for (int n = 0; n < count; ++n) undecided += out[n] == Field::undecided;
@@ -226,7 +234,13 @@ CertifiedField::CertifiedField(const Field& field, VectorSet set)
     k_ = {static_cast<double>(field.cosA()), static_cast<double>(field.sinA()), static_cast<double>(field.zoomScale()),
           double(v.Ox), double(v.Oy), double(v.G), double(v.Bx), double(v.By), double(v.XM1), double(v.XM2),
           double(v.YM1), double(v.YM2), double(v.W), double(v.F),
-          reciprocal(G, 1), reciprocal(Bx, 0.5L), reciprocal(By, 0.5L), reciprocal(G * Bx, 1), reciprocal(G * By, 1)};
+          reciprocal(G, 1), reciprocal(Bx, 0.5L), reciprocal(By, 0.5L), reciprocal(G * Bx, 1), reciprocal(G * By, 1),
+          0, 0};
+    // W + F + 2 <= 0 leaves every d at least F + 2 from W.
+    const double outer = static_cast<double>(std::int64_t{v.W} + v.F + 2);
+    const double inner = static_cast<double>(std::int64_t{v.W} - v.F - 2);
+    k_.outerSquare = outer > 0 ? outer * outer : -1;
+    k_.innerSquare = inner > 0 ? inner * inner : -1;
 }
 
 CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::int32_t bx, std::int32_t by) const

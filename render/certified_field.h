@@ -51,6 +51,9 @@ public:
             double value, bound;
         };
         Reciprocal inverseG, halfInverseBx, halfInverseBy, inverseGBx, inverseGBy;
+        // a^2 + b^2 beyond the one or below the other: outside the band
+        // (-1 where no such square exists).
+        double outerSquare, innerSquare;
     };
 
 private:

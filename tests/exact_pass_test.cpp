@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <random>
@@ -273,4 +274,48 @@ TEST(ExactPass, TheDoublesStayWithinTheirBound)
     }
     EXPECT_GT(checked, 300000);
     RecordProperty("worstShareOfBound", std::to_string(worst));
+}
+
+// Style 0 settles blocks of rows from a^2 + b^2 alone where none can be in
+// the band; every pixel it decides, skipped or not, must be the reference's.
+TEST(ExactPass, PixelsSettledWithoutTheirSquareRootAreTheReferences)
+{
+    struct Case {
+        std::int32_t W, F, Z, Ox, Oy, rotation;
+    };
+    const Case cases[] = {
+        {500, 80, 700, 0, 0, 0},            // the band in the corners
+        {300, 296, 700, 0, 0, 0},           // no inner square: W - F - 2 <= 0
+        {300, 297, 700, 0, 0, 17},          // an inner square of 1
+        {-5, 3, 700, 0, 0, 0},              // W + F + 2 <= 0: nothing in the band
+        {-5, 4, 700, 0, 0, 0},              // W + F + 2 > 0 with W < 0
+        {200, 0, 700, 0, 0, 0},             // a band of no width
+        {INT32_MAX, INT32_MAX, 2000, 2000000000, -2000000000, 0},
+        {2000000000, 100000, 2000, 2000000000, 0, 45},  // far out, the ring through the picture
+        {1000, 1, 1, 1000, 0, 90},
+    };
+    for (const Case& c : cases) {
+        PassValues v;
+        v.W = c.W, v.F = c.F, v.Z = c.Z, v.Ox = c.Ox, v.Oy = c.Oy, v.rotation = c.rotation;
+        const Field field(v);
+        ASSERT_FALSE(passCanFail(v));
+        long decided = 0;
+        for (const VectorSet vectors : supportedVectorSets()) {
+            const CertifiedField certified(field, vectors);
+            std::array<double, 700> dy;
+            for (int j = 0; j < 700; ++j) dy[j] = j - v.Cy;
+            const std::array<std::int32_t, 700> bases{};
+            for (int i = 0; i < 700; i += 23) {
+                std::array<std::int32_t, 700> band;
+                certified.bands(i - v.Cx, dy.data(), bases.data(), bases.data(), band.data(), 700);
+                for (int j = 0; j < 700; ++j) {
+                    if (band[j] == Field::undecided) continue;
+                    ++decided;
+                    ASSERT_EQ(band[j], field.toBand(field.ringDistance<0, PlainTrig, Unchecked>(i, j, 0, 0)))
+                        << "W " << c.W << " F " << c.F << " pixel " << i << "," << j;
+                }
+            }
+        }
+        EXPECT_GT(decided, 10000) << "W " << c.W;
+    }
 }
