@@ -23,7 +23,8 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
     const double step = static_cast<double>(wrappingDifference(maximum, current)) * k.reciprocalFade *
                         static_cast<double>(fadeLeft) * k.strength;
     const double rounded = (step + shifter) - shifter;
-    const bool fits = std::fabs(step) < 0x1p31;
+    // Below 2^31 - 1, so that the rounded step converts to 32 bits.
+    const bool fits = std::fabs(step) < 0x1p31 - 1;
     settled = settled & fits & (0.5 - std::fabs(step - rounded) > std::fabs(step) * 0x1p-50);
     const std::int32_t whole = static_cast<std::int32_t>(fits ? rounded : 0.0);
     const std::int32_t value =

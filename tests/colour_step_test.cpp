@@ -57,3 +57,21 @@ TEST(ColourStep, GivesTheRulesValuesOnEveryInstructionSet)
             }
     RecordProperty("pendingShare", std::to_string(static_cast<double>(pending) / static_cast<double>(pending + stepped)));
 }
+
+// A step just under 2^31 rounds to 2^31, which no 32-bit integer holds: the
+// doubles leave it to the rule instead of converting it.
+TEST(ColourStep, AStepRoundingBeyondThirtyTwoBitsIsLeftToTheRule)
+{
+    PassValues v;
+    v.F = 2;
+    v.S = 300;  // strength 3, times (F - 1) / F: 1.5
+    v.drawn = true;
+    v.Mr = v.Mg = v.Mb = 1431655765;  // 1.5 times that is 2^31 - 0.5
+    for (const VectorSet vectors : supportedVectorSets()) {
+        const ColourStep step(v, vectors);
+        std::int32_t ring = 1, red = 0, green = 0, blue = 0, open = 0;
+        EXPECT_EQ(step.apply(&ring, 1, &red, &green, &blue, &open), 1);
+        EXPECT_EQ(open, 1);
+        EXPECT_EQ(red, 0);
+    }
+}
