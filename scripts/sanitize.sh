@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The whole test suite built with the address and undefined-behaviour
-# sanitizers, then the core's tests with the thread sanitizer (the pass runs
+# sanitizers (with GCC, conversions of out-of-range doubles are checked only
+# when asked for by name), then the core's tests with the thread sanitizer (the pass runs
 # on several threads).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 
 asan="$root/build-asan"
-cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_SANITIZE=address,undefined > /dev/null
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_SANITIZE=address,undefined,float-cast-overflow > /dev/null
 cmake --build "$asan" -j "$(nproc)" --target velto022 velto_tests velto_ui_tests
 # Qt and the font libraries keep caches until exit, which the leak checker
 # would report; leaks are checked in the core's tests only.
