@@ -11,6 +11,7 @@ namespace {
 
 constexpr int side = Canvas::size;
 constexpr int bandBlock = 32;
+constexpr int scatteredShare = 4;
 
 // Most columns of many pictures miss the band; they need no colour step.
 bool anyInBand(const std::int32_t* distances, int rows)
@@ -34,23 +35,16 @@ void writeBandBytes(const std::int32_t* distances, int rows, const std::int32_t*
     }
 }
 
-// Every pixel of a pass that is not drawn takes the canvas colour: all the
-// planes and bytes before end, row by row, since a canvas row is contiguous
-// and a plane column is.
-void commitUndrawn(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
-                   ColorPlanes& planes, Canvas& canvas)
+// The canvas bytes of every pixel of the columns before end, row by row:
+// a canvas row is contiguous, a plane column is.
+void writeAllBytes(const ColorPlanes& planes, int firstColumn, int endColumn, int end, Canvas& canvas)
 {
-    for (int i = firstColumn; i < endColumn; ++i) {
-        const int rows = std::clamp(end - i * side, 0, side);
-        for (int j = 0; j < rows; ++j)
-            applyPassColour(v, ring[i * side + j], [&](int c) -> std::int32_t& { return planes.at(c, i, j); });
-    }
     // The planes are read through local pointers, which the byte stores
     // cannot be taken to change.
-    const std::int32_t* const red = &planes.at(0, 0, 0);
-    const std::int32_t* const green = &planes.at(1, 0, 0);
-    const std::int32_t* const blue = &planes.at(2, 0, 0);
     constexpr std::ptrdiff_t columnStride = ColorPlanes::extent;
+    const std::int32_t* const red = planes.data();
+    const std::int32_t* const green = red + columnStride * ColorPlanes::extent;
+    const std::int32_t* const blue = green + columnStride * ColorPlanes::extent;
     for (int j = 0; j < side; ++j) {
         std::uint8_t* bytes = canvas.scanRows[j] + 3 * firstColumn;
         // Columns whose pixel of row j comes before end.
@@ -64,6 +58,40 @@ void commitUndrawn(const PassValues& v, const std::int32_t* ring, int firstColum
     }
 }
 
+// Every pixel of a pass that is not drawn takes the canvas colour.
+void commitUndrawn(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
+                   ColorPlanes& planes, Canvas& canvas)
+{
+    for (int i = firstColumn; i < endColumn; ++i) {
+        const int rows = std::clamp(end - i * side, 0, side);
+        for (int j = 0; j < rows; ++j)
+            applyPassColour(v, ring[i * side + j], [&](int c) -> std::int32_t& { return planes.at(c, i, j); });
+    }
+    writeAllBytes(planes, firstColumn, endColumn, end, canvas);
+}
+
+// A drawn pass moves only the pixels of its band. A band crosses a column
+// in a run or two of rows, so blocks of rows without any of them are
+// skipped; the blocks with some are marked, a bit each, per column.
+constexpr int blocksPerColumn = (side + bandBlock - 1) / bandBlock;
+using BandBlocks = std::array<std::uint32_t, side>;
+static_assert(blocksPerColumn <= 32);
+
+int markBandBlocks(const std::int32_t* ring, int firstColumn, int endColumn, int end, BandBlocks& marked)
+{
+    int count = 0;
+    for (int i = firstColumn; i < endColumn; ++i) {
+        const int rows = std::clamp(end - i * side, 0, side);
+        marked[i] = 0;
+        for (int block = 0, first = 0; first < rows; ++block, first += bandBlock)
+            if (anyInBand(ring + i * side + first, std::min(bandBlock, rows - first))) {
+                marked[i] |= std::uint32_t{1} << block;
+                ++count;
+            }
+    }
+    return count;
+}
+
 }  // namespace
 
 void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
@@ -75,6 +103,11 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
     }
     // Nothing lies in a band of no width.
     if (v.F <= 0) return;
+    BandBlocks marked;
+    const int withBand = markBandBlocks(ring, firstColumn, endColumn, end, marked);
+    // A band scattered over most blocks is written faster row by row, after
+    // the steps; else each block's bytes follow its steps.
+    const bool scattered = 2 * withBand > (endColumn - firstColumn) * blocksPerColumn;
     const ColourStep step(v, vectors);
     std::array<std::int32_t, bandBlock> pending;
     for (int i = firstColumn; i < endColumn; ++i) {
@@ -83,21 +116,21 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
         std::int32_t* red = &planes.at(0, i, 0);
         std::int32_t* green = &planes.at(1, i, 0);
         std::int32_t* blue = &planes.at(2, i, 0);
-        // A band crosses a column in a run or two of rows: blocks without
-        // any of them are skipped.
-        for (int first = 0; first < rows; first += bandBlock) {
-            const int count = std::min(bandBlock, rows - first);
-            if (!anyInBand(distances + first, count)) continue;
+        for (int block = 0, first = 0; first < rows; ++block, first += bandBlock) {
+            if (!(marked[i] >> block & 1)) continue;
+            const int n = std::min(bandBlock, rows - first);
             // The few steps the doubles leave open take the rule itself.
-            if (step.apply(distances + first, count, red + first, green + first, blue + first, pending.data()) > 0)
-                for (int n = 0; n < count; ++n)
-                    if (pending[n])
-                        applyPassColour(v, distances[first + n],
-                                        [&](int c) -> std::int32_t& { return planes.at(c, i, first + n); });
-            writeBandBytes(distances + first, count, red + first, green + first, blue + first,
-                           canvas.scanRows[first] + 3 * i);
+            if (step.apply(distances + first, n, red + first, green + first, blue + first, pending.data()) > 0)
+                for (int k = 0; k < n; ++k)
+                    if (pending[k])
+                        applyPassColour(v, distances[first + k],
+                                        [&](int c) -> std::int32_t& { return planes.at(c, i, first + k); });
+            if (!scattered)
+                writeBandBytes(distances + first, n, red + first, green + first, blue + first,
+                               canvas.scanRows[first] + 3 * i);
         }
     }
+    if (scattered) writeAllBytes(planes, firstColumn, endColumn, end, canvas);
 }
 
 }  // namespace velto
