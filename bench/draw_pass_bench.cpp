@@ -58,8 +58,8 @@ void runPasses(benchmark::State& state, velto::PassValues values, velto::PassOpt
         static_cast<double>(velto::exactFallbacks.load()) / (490000.0 * static_cast<double>(state.iterations()));
 }
 
-// Every variant on each style. X87: the pass of the build before the vector
-// doubles (x87 sines with a bound, the library's where it falls short).
+// Every variant on each style. X87: the pass without the vector doubles
+// (x87 sines with a bound, the library's where it falls short).
 void registerPasses()
 {
     struct Variant {
