@@ -11,7 +11,6 @@ namespace {
 
 constexpr int side = Canvas::size;
 constexpr int bandBlock = 32;
-constexpr int scatteredShare = 4;
 
 // Most columns of many pictures miss the band; they need no colour step.
 bool anyInBand(const std::int32_t* distances, int rows)
