@@ -54,5 +54,9 @@ private:
 
 // Rewrites every canvas pixel from the planes' low bytes, as a pass does.
 void paintCanvas(const ColorPlanes& planes, Canvas& canvas);
+// The same for the columns from firstColumn to endColumn, only for the
+// pixels whose column-major index comes before end; row by row, since a
+// canvas row is contiguous and a plane column is.
+void paintColumns(const ColorPlanes& planes, int firstColumn, int endColumn, int end, Canvas& canvas);
 
 }  // namespace velto

@@ -1,5 +1,9 @@
 #include "render/colour_step.h"
 
+#include "render/color_accumulation.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velto {
@@ -68,7 +72,7 @@ VELTO_FOR_EACH_VECTOR_SET(VELTO_APPLY)
 }  // namespace
 
 ColourStep::ColourStep(const PassValues& v, VectorSet set)
-    : apply_(forVectorSet(set, applyBaseline, applyAvx2, applyAvx512))
+    : apply_(forVectorSet(set, applyBaseline, applyAvx2, applyAvx512)), values_(v)
 {
     // The strength as the rule computes it, 10 S / 1000 in extended
     // precision, then rounded to a double.
@@ -81,6 +85,23 @@ int ColourStep::apply(const std::int32_t* ring, int rows, std::int32_t* red, std
                       std::int32_t* blue, std::int32_t* pending) const
 {
     return apply_(k_, ring, rows, red, green, blue, pending);
+}
+
+void ColourStep::applyWithRule(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,
+                               std::int32_t* blue) const
+{
+    // In runs of rows, so that the marks of the open steps fit on the stack.
+    constexpr int run = 64;
+    std::array<std::int32_t, run> pending;
+    for (int first = 0; first < rows; first += run) {
+        const int n = std::min(run, rows - first);
+        if (apply(ring + first, n, red + first, green + first, blue + first, pending.data()) == 0) continue;
+        for (int k = 0; k < n; ++k) {
+            if (!pending[k]) continue;
+            std::int32_t* channels[3] = {red + first + k, green + first + k, blue + first + k};
+            applyPassColour(values_, ring[first + k], [&](int c) -> std::int32_t& { return *channels[c]; });
+        }
+    }
 }
 
 }  // namespace velto

@@ -19,6 +19,10 @@ public:
     // are left as they are and marked in pending; returns how many.
     int apply(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,
               std::int32_t* blue, std::int32_t* pending) const;
+    // The whole rule for a column: the doubles, then the rule itself for the
+    // few steps they leave open.
+    void applyWithRule(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,
+                       std::int32_t* blue) const;
 
     struct Constants {
         double reciprocalFade, strength;
@@ -28,6 +32,7 @@ public:
 private:
     int (*apply_)(const Constants&, const std::int32_t*, int, std::int32_t*, std::int32_t*, std::int32_t*,
                   std::int32_t*);
+    PassValues values_;
     Constants k_;
 };
 

@@ -12,7 +12,8 @@ namespace {
 constexpr int side = Canvas::size;
 constexpr int bandBlock = 32;
 
-// Most columns of many pictures miss the band; they need no colour step.
+// Whether any pixel of these rows lies in the band; blocks without one
+// need no colour step.
 bool anyInBand(const std::int32_t* distances, int rows)
 {
     std::int32_t largest = -1;
@@ -34,29 +35,6 @@ void writeBandBytes(const std::int32_t* distances, int rows, const std::int32_t*
     }
 }
 
-// The canvas bytes of every pixel of the columns before end, row by row:
-// a canvas row is contiguous, a plane column is.
-void writeAllBytes(const ColorPlanes& planes, int firstColumn, int endColumn, int end, Canvas& canvas)
-{
-    // The planes are read through local pointers, which the byte stores
-    // cannot be taken to change.
-    constexpr std::ptrdiff_t columnStride = ColorPlanes::extent;
-    const std::int32_t* const red = planes.data();
-    const std::int32_t* const green = red + columnStride * ColorPlanes::extent;
-    const std::int32_t* const blue = green + columnStride * ColorPlanes::extent;
-    for (int j = 0; j < side; ++j) {
-        std::uint8_t* bytes = canvas.scanRows[j] + 3 * firstColumn;
-        // Columns whose pixel of row j comes before end.
-        const int endHere = std::min(endColumn, (end - j + side - 1) / side);
-        for (std::ptrdiff_t at = firstColumn * columnStride + j, stop = endHere * columnStride + j; at < stop;
-             at += columnStride, bytes += 3) {
-            bytes[0] = static_cast<std::uint8_t>(blue[at]);
-            bytes[1] = static_cast<std::uint8_t>(green[at]);
-            bytes[2] = static_cast<std::uint8_t>(red[at]);
-        }
-    }
-}
-
 // Every pixel of a pass that is not drawn takes the canvas colour.
 void commitUndrawn(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
                    ColorPlanes& planes, Canvas& canvas)
@@ -66,7 +44,7 @@ void commitUndrawn(const PassValues& v, const std::int32_t* ring, int firstColum
         for (int j = 0; j < rows; ++j)
             applyPassColour(v, ring[i * side + j], [&](int c) -> std::int32_t& { return planes.at(c, i, j); });
     }
-    writeAllBytes(planes, firstColumn, endColumn, end, canvas);
+    paintColumns(planes, firstColumn, endColumn, end, canvas);
 }
 
 // A drawn pass moves only the pixels of its band. A band crosses a column
@@ -108,7 +86,6 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
     // the steps; else each block's bytes follow its steps.
     const bool scattered = 2 * withBand > (endColumn - firstColumn) * blocksPerColumn;
     const ColourStep step(v, vectors);
-    std::array<std::int32_t, bandBlock> pending;
     for (int i = firstColumn; i < endColumn; ++i) {
         const int rows = std::clamp(end - i * side, 0, side);
         const std::int32_t* distances = ring + i * side;
@@ -118,18 +95,13 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
         for (int block = 0, first = 0; first < rows; ++block, first += bandBlock) {
             if (!(marked[i] >> block & 1)) continue;
             const int n = std::min(bandBlock, rows - first);
-            // The few steps the doubles leave open take the rule itself.
-            if (step.apply(distances + first, n, red + first, green + first, blue + first, pending.data()) > 0)
-                for (int k = 0; k < n; ++k)
-                    if (pending[k])
-                        applyPassColour(v, distances[first + k],
-                                        [&](int c) -> std::int32_t& { return planes.at(c, i, first + k); });
+            step.applyWithRule(distances + first, n, red + first, green + first, blue + first);
             if (!scattered)
                 writeBandBytes(distances + first, n, red + first, green + first, blue + first,
                                canvas.scanRows[first] + 3 * i);
         }
     }
-    if (scattered) writeAllBytes(planes, firstColumn, endColumn, end, canvas);
+    if (scattered) paintColumns(planes, firstColumn, endColumn, end, canvas);
 }
 
 }  // namespace velto

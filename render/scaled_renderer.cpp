@@ -64,19 +64,14 @@ struct Piece {
 
 // Sets a piece column's colours from its band distances.
 void commitPieceColumn(const PassValues& v, const ColourStep& step, const std::int32_t* distance, int rows,
-                       Piece& piece, int column, std::int32_t* pending)
+                       Piece& piece, int column)
 {
     if (!v.drawn || v.F <= 0) {
         for (int row = 0; row < rows; ++row)
             applyPassColour(v, distance[row], [&](int c) -> std::int32_t& { return piece.at(c, column, row); });
         return;
     }
-    if (step.apply(distance, rows, &piece.at(0, column, 0), &piece.at(1, column, 0), &piece.at(2, column, 0),
-                   pending) == 0)
-        return;
-    for (int row = 0; row < rows; ++row)
-        if (pending[row])
-            applyPassColour(v, distance[row], [&](int c) -> std::int32_t& { return piece.at(c, column, row); });
+    step.applyWithRule(distance, rows, &piece.at(0, column, 0), &piece.at(1, column, 0), &piece.at(2, column, 0));
 }
 
 template <int Style, class Trig>
@@ -92,13 +87,12 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
     // The fast reading of a pass that cannot fail goes through the doubles.
     std::optional<CertifiedField> certified;
     std::optional<ColourStep> step;
-    std::vector<std::int32_t> bx, by, pending;
+    std::vector<std::int32_t> bx, by;
     if (trig == TrigKind::Fast && !passCanFail(v)) {
         certified.emplace(field);
         step.emplace(v, bestVectorSet());
         bx.resize(dy.size());
         by.resize(dy.size());
-        pending.resize(dy.size());
     }
     for (int column = 0; column < piece.columns; ++column) {
         const int I = piece.firstColumn + column;
@@ -127,7 +121,7 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
                     undecidedPixels.fetch_add(1, std::memory_order_relaxed);
                     distance[row] = field.bandDistanceExact<Style>(dx, dy[row], bx[row], by[row]);
                 }
-            commitPieceColumn(v, *step, distance.data(), rows, piece, column, pending.data());
+            commitPieceColumn(v, *step, distance.data(), rows, piece, column);
             continue;
         }
         const auto evaluate = [&](int row) -> std::int32_t {
