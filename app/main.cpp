@@ -10,7 +10,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -43,6 +46,18 @@ velto::FileLocations fileLocations(const std::string& executable)
                                 place(QStandardPaths::PicturesLocation));
 }
 
+// The toolkit's own options that --help-all adds.
+constexpr const char* toolkitHelp =
+    "\nToolkit options (as every Qt program takes them):\n"
+    "  -platform NAME[:OPTIONS]   The window system plugin (xcb, wayland, offscreen).\n"
+    "  -display DISPLAY           The X display to open the window on.\n"
+    "  -style STYLE               The widget style (Fusion, Windows).\n"
+    "  -stylesheet FILE           A style sheet for the widgets.\n"
+    "  -geometry WxH+X+Y          The window's size and place.\n"
+    "  -reverse                   Right-to-left layout.\n"
+    "  -platformtheme NAME        The platform theme.\n"
+    "  -plugin NAME               An extra input plugin.\n";
+
 // The options QApplication takes for itself.
 QStringList toolkitOptions()
 {
@@ -57,6 +72,33 @@ QStringList toolkitOptions()
             QStringLiteral("visual"),     QStringLiteral("ncols"),
             QStringLiteral("cmap"),       QStringLiteral("nograb"),
             QStringLiteral("dograb"),     QStringLiteral("qmljsdebugger")};
+}
+
+// What keeps the window from opening with these picture arguments, told
+// before the toolkit starts: a word that is no file is taken for a mistyped
+// subcommand.
+std::string pictureArgumentError(const QStringList& pictures)
+{
+    if (pictures.isEmpty()) return {};
+    const QString& first = pictures.first();
+    const std::string bytes = QFile::encodeName(first).toStdString();
+    std::error_code error;
+    const bool isFile = std::filesystem::is_regular_file(bytes, error);
+    if (!isFile && !first.contains(QLatin1Char('.')) && !first.contains(QLatin1Char('/')))
+        return "unknown command '" + first.toStdString() + "' (the commands are render and random)";
+    if (pictures.size() > 1) return "give at most one picture to open";
+    if (!isFile || ::access(bytes.c_str(), R_OK) != 0)
+        return "cannot open '" + first.toStdString() + "': " +
+               (isFile ? std::strerror(errno) : error ? error.message() : "not a file");
+    return {};
+}
+
+// A window needs a display; without one the toolkit would abort.
+bool hasDisplay(const QStringList& given)
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(variable); value && *value) return true;
+    return given.contains(QStringLiteral("-platform")) || given.contains(QStringLiteral("--platform"));
 }
 
 QStringList arguments(int argc, char** argv)
@@ -95,11 +137,13 @@ int main(int argc, char** argv)
         std::fputs("velto022 " VELTO_VERSION "\n", stdout);
         return 0;
     }
-    if (given.contains(QStringLiteral("--help")) || given.contains(QStringLiteral("-h"))) {
+    const bool helpAll = given.contains(QStringLiteral("--help-all"));
+    if (helpAll || given.contains(QStringLiteral("--help")) || given.contains(QStringLiteral("-h"))) {
         parser.parse(given);
         std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
                                                         QStringLiteral("velto022"))),
                    stdout);
+        if (helpAll) std::fputs(toolkitHelp, stdout);
         return 0;
     }
 
@@ -111,6 +155,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "velto022: Unknown option '%s'.\n", qPrintable(option));
             return 2;
         }
+    }
+
+    if (const std::string error = pictureArgumentError(parser.positionalArguments()); !error.empty()) {
+        std::fprintf(stderr, "velto022: %s\n", error.c_str());
+        return 2;
+    }
+    if (!hasDisplay(given)) {
+        std::fputs("velto022: no display to open the window on (DISPLAY is not set); render and random need none\n",
+                   stderr);
+        return 1;
     }
 
     QApplication application(argc, argv);  // takes the toolkit's own options out

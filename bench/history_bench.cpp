@@ -1,47 +1,27 @@
 // Undo and redo of one step after a long session, the history's memory, and
 // what recording adds to a draw.
+#include "document/picture_document.h"
 #include "render/floating_point.h"
-#include "ui/main_window_model.h"
-
 #include "render/no_screen.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
 
-struct FixedClock : velto::LocalClock {
-    velto::LocalTime now() const override { return {2025, 1, 2, 3, 4, 5, 678}; }
-};
-
-// A session in a folder of its own, removed afterwards.
+// A session whose settings stay in memory, as a draw's save of its slot
+// is not what these measure.
 struct BenchSession {
-    std::filesystem::path folder;
     velto::NoScreen host{{200, 300}};
-    FixedClock clock;
-    std::unique_ptr<velto::MainWindowModel> model;
+    velto::PictureDocument document{std::make_unique<velto::SettingsInMemory>(), host};
 
-    BenchSession()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velto_bench_XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        model = std::make_unique<velto::MainWindowModel>((folder / "velto022").string(), host, clock);
-        model->FormCreate();
-    }
-    ~BenchSession()
-    {
-        model.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    BenchSession() { document.start(678); }
 
     // Ordinary drawing: mostly Draw, every fourth a Random draw.
     void draw(int passes)
     {
-        for (int k = 0; k < passes; ++k) model->btnDrawClick(k % 4 == 3 ? "btnRandom" : "btnDraw");
+        for (int k = 0; k < passes; ++k) document.pass(k % 4 == 3 ? velto::PassKind::Random : velto::PassKind::Draw);
     }
 };
 
@@ -50,11 +30,11 @@ void UndoRedoStep(benchmark::State& state)
     velto::floating_point::setUp();
     BenchSession session;
     session.draw(200);
-    state.counters["depth"] = static_cast<double>(session.model->history.depth());
-    state.counters["historyMB"] = static_cast<double>(session.model->history.bytes()) / (1 << 20);
+    state.counters["depth"] = static_cast<double>(session.document.history.depth());
+    state.counters["historyMB"] = static_cast<double>(session.document.history.bytes()) / (1 << 20);
     bool undo = true;
     for (auto _ : state) {
-        undo ? session.model->undo() : session.model->redo();
+        undo ? session.document.undo() : session.document.redo();
         undo = !undo;
     }
 }
@@ -63,8 +43,8 @@ void RecordedDraw(benchmark::State& state)
 {
     velto::floating_point::setUp();
     BenchSession session;
-    session.model->styleIndex = static_cast<int>(state.range(0));
-    for (auto _ : state) session.model->btnDrawClick("btnDraw");
+    session.document.styleIndex = static_cast<int>(state.range(0));
+    for (auto _ : state) session.document.pass(velto::PassKind::Draw);
 }
 
 }  // namespace

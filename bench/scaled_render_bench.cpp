@@ -1,40 +1,30 @@
 // The large render against the window's own pass, per output megapixel, on a
 // fixed history of 20 passes of mixed styles; and its thread scaling.
+#include "document/picture_document.h"
 #include "history/replay.h"
 #include "render/floating_point.h"
-#include "render/scaled_renderer.h"
-#include "ui/main_window_model.h"
-
 #include "render/no_screen.h"
+#include "render/scaled_renderer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 
 namespace {
-
-struct FixedClock : velto::LocalClock {
-    velto::LocalTime now() const override { return {2025, 1, 2, 3, 4, 5, 678}; }
-};
 
 // The start-up clear and 19 Random draws, styles 0 to 4 in turn.
 const std::vector<velto::PassRecord>& fixedHistory()
 {
     static const std::vector<velto::PassRecord> passes = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velto_bench_XXXXXX").string();
-        const std::filesystem::path folder = mkdtemp(pattern.data());
         velto::NoScreen host({200, 300});
-        FixedClock clock;
-        velto::MainWindowModel model((folder / "velto022").string(), host, clock);
-        model.FormCreate();
-        model.draw.generator.randomState = 2024;
+        velto::PictureDocument document(std::make_unique<velto::SettingsInMemory>(), host);
+        document.start(678);
+        document.draw.generator.randomState = 2024;
         for (int k = 0; k < 19; ++k) {
-            model.styleIndex = k % 5;
-            model.btnDrawClick("btnRandom");
+            document.styleIndex = k % 5;
+            document.pass(velto::PassKind::Random);
         }
-        std::filesystem::remove_all(folder);
-        return model.history.pictureRecords();
+        return document.history.pictureRecords();
     }();
     return passes;
 }

@@ -2,13 +2,13 @@
 
 #include "cli/subcommands.h"
 #include "cli/usage_error.h"
-#include "params/velto_error.h"
 #include "render/floating_point.h"
 
 #include <QFile>
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace velto::cli {
 
@@ -28,7 +28,8 @@ int runCommandLine(int argc, char** argv)
     } catch (const UsageError& error) {
         std::fprintf(stderr, "velto022 %s: %s\n", argv[1], error.what());
         return 2;
-    } catch (const Error& error) {
+    } catch (const std::exception& error) {
+        // Any failure, the system's included, is one line and status 1.
         std::fprintf(stderr, "velto022 %s: %s\n", argv[1], error.what());
         return 1;
     }

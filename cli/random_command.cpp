@@ -1,39 +1,18 @@
-// velto022 random [--style N] [--seed S] [--draws D] [--count C] [-s K] [-o DIR] [-j N]
+// velto022 random [--style N] [--seed S] [--draws D] [--count C] [-s K] [-o DIR] [-j N] [--overwrite]
 #include "cli/option_values.h"
+#include "cli/output_files.h"
 #include "cli/progress_bar.h"
 #include "cli/subcommands.h"
-#include "export/png_writer.h"
+#include "document/picture_document.h"
 #include "export/scaled_png.h"
-#include "history/record_file.h"
-#include "params/velto_error.h"
 #include "render/local_clock.h"
 #include "render/no_screen.h"
-#include "ui/main_window_model.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace velto::cli {
 namespace {
-
-// A scratch folder for the settings file every draw writes, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velto022_random_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw Error("Cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct RandomJob {
     int style, draws, scale, threads;
@@ -41,30 +20,35 @@ struct RandomJob {
     std::string folder;
 };
 
-// One picture: the style's default settings, the draws, then the PNG with its
-// settings and record, as Save writes them.
-void makePicture(const RandomJob& job, int index, WorkerPool& pool)
+// Picture n of a batch (counted from 1), named after the style and the seed.
+std::string pictureName(const RandomJob& job, int index)
 {
-    const ScratchFolder scratch;
+    const std::string name = "velto022_" + std::to_string(job.style) + "_" + std::to_string(job.seed) + "_" +
+                             std::to_string(index + 1) + ".png";
+    return (std::filesystem::path(job.folder) / name).string();
+}
+
+// One picture: the style's default settings, the draws, then the PNG with its
+// settings and record, as Save writes them. Everything, the start-up Clear
+// included, follows from the picture's generator state, so the same job
+// gives the same bytes on every run.
+void makePicture(const RandomJob& job, int index)
+{
     NoScreen screen;  // style 4 follows a cursor resting at the centre
-    SystemClock clock;
     const std::uint32_t seed = job.seed + static_cast<std::uint32_t>(index);
-    const std::string png = (std::filesystem::path(job.folder) /
-                             ("velto022_" + std::to_string(job.seed) + "_" + std::to_string(index + 1) + ".png"))
-                                .string();
-    MainWindowModel model({scratch.file("velto022.ini"), scratch.file("velto022")}, screen, clock);
-    model.FormCreate();
-    model.styleIndex = job.style;
-    model.ComboBox1Change();
-    model.draw.generator.randomState = seed;
-    for (int k = 0; k < job.draws; ++k) model.btnDrawClick("btnRandom");
-    if (job.scale == 1)
-        writeCanvasPng(model.draw.canvas, png);
-    else
-        writeScaledPng({model.history.pictureRecords(), job.scale, 0, -1, job.threads}, png, pool);
-    model.settings.WriteIniFile(slotName(job.style), png);
-    writeRecordFile({model.history.pictureRecords(), model.draw.generator.randomState, job.style},
-                    recordPathFor(png));
+    PictureDocument document(std::make_unique<SettingsInMemory>(), screen, job.threads);
+    document.start(seed);
+    document.chooseStyle(job.style);
+    document.draw.generator.randomState = seed;
+    for (int k = 0; k < job.draws; ++k) document.pass(PassKind::Random);
+    const std::string png = pictureName(job, index);
+    if (job.scale == 1) {
+        document.save(png);
+        return;
+    }
+    const PictureDocument::ExportPlan plan = document.planExport(job.scale, png);
+    writeScaledPng(plan.job, png, document.workers);
+    document.finishExport(plan);
 }
 
 }  // namespace
@@ -83,6 +67,7 @@ int randomCommand(const QStringList& arguments)
         {{QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale of the PNGs, 1 to 32 (default 1)."), QStringLiteral("K")},
         {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Folder for the pictures (default: the current one)."), QStringLiteral("DIR")},
         {{QStringLiteral("j"), QStringLiteral("threads")}, QStringLiteral("Threads to use (default: every core)."), QStringLiteral("N")},
+        {QStringLiteral("overwrite"), QStringLiteral("Replace pictures of the same names (by default an existing file stops the batch).")},
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (!parser.positionalArguments().isEmpty()) throw UsageError("random takes no file arguments");
@@ -95,10 +80,15 @@ int randomCommand(const QStringList& arguments)
     job.scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));
     job.threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
     job.folder = parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
-    WorkerPool pool(job.threads);
+    // Every name is checked before the first picture, so a refused batch
+    // leaves nothing half done.
+    const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
+    for (int index = 0; index < count; ++index)
+        for (const char* end : {"", ".ini", ".json"}) refuseToReplace(pictureName(job, index) + end, overwrite);
+    createOutputFolder(job.folder);
     ProgressBar bar("pictures", count);
     for (int index = 0; index < count; ++index) {
-        makePicture(job, index, pool);
+        makePicture(job, index);
         bar.update(static_cast<double>(index + 1) / count);
     }
     return 0;

@@ -1,5 +1,6 @@
 // velto022 render INPUT [-s K] [-o OUT.png] [--tile-rows A:B] [-j N]
 #include "cli/option_values.h"
+#include "cli/output_files.h"
 #include "cli/progress_bar.h"
 #include "cli/subcommands.h"
 #include "export/scaled_png.h"
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace velto::cli {
 namespace {
@@ -68,6 +70,7 @@ int renderCommand(const QStringList& arguments)
                      std::to_string(job.endRow) + ".png";
     }
     job.passes = readRecordFile(recordPathFor(png)).passes;
+    createOutputFolder(std::filesystem::path(output).parent_path().string());
     WorkerPool pool(threads);
     const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;
     ProgressBar bar("Mpx", 700.0 * scale * rows / 1e6);

@@ -1,25 +1,21 @@
 #include "export/snapshot.h"
 
 #include "export/png_writer.h"
-#include "export/snapshot_name.h"
 
 namespace velto {
 
-std::string BitmapFileToPNG(const Canvas& canvas, SettingsSlots& slots, int styleIndex,
-                            const std::string& snapshotBase, const LocalClock& clock,
-                            WindowHost& host)
+void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, const std::string& png,
+                   WindowHost& host)
 {
     host.setWaitCursor(true);
     try {
-        const std::string fileName = snapshotBase + snapshotTimestamp(clock.now()) + ".png";
-        writeCanvasPng(canvas, fileName);
-        slots.WriteIniFile(slotName(styleIndex), fileName);
-        host.setWaitCursor(false);
-        return fileName;
+        writeCanvasPng(canvas, png);
+        slots.WriteIniFile(slotName(styleIndex), png);
     } catch (...) {
         host.setWaitCursor(false);
         throw;
     }
+    host.setWaitCursor(false);
 }
 
 }  // namespace velto

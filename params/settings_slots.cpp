@@ -1,6 +1,5 @@
 #include "params/settings_slots.h"
 
-#include "params/file_lock.h"
 #include "params/ini_file.h"
 #include "params/str_to_int.h"
 
@@ -62,54 +61,62 @@ std::optional<int> firstSlotNumber(const std::string& path)
     return std::nullopt;
 }
 
+SettingsSlots::SettingsSlots(ParameterSet& params, std::unique_ptr<SettingsStore> store)
+    : params_(params), store_(std::move(store))
+{
+}
+
 SettingsSlots::SettingsSlots(ParameterSet& params, std::string settingsPath)
-    : params_(params), settingsPath_(std::move(settingsPath))
+    : SettingsSlots(params, std::make_unique<SettingsFile>(std::move(settingsPath)))
 {
 }
 
 void SettingsSlots::ReadIniFile(const std::string& slot)
 {
-    loadSlot(settingsPath_, slot);
+    loadSlot(store_->read(), slot);
 }
 
 void SettingsSlots::readSlotFrom(const std::string& path, const std::string& slot)
 {
-    loadSlot(path, slot);
+    loadSlot(IniFile(path), slot);
 }
 
-void SettingsSlots::loadSlot(const std::string& path, const std::string& slot)
+void SettingsSlots::loadSlot(const IniFile& ini, const std::string& slot)
 {
     ParameterSet& p = params_;
-    {
-        const IniFile ini(path);
-        for (const LabelKey& key : labelKeys)
-            (p.*key.label).text = ini.readString(key.section, slot + key.suffix, key.defaultText);
-        p.tbStrength.setPosition(ini.readInteger("strength", slot + "strength", 100));
-        p.labelXOffset.text = ini.readString("offset", slot + "xoffset", "0");
-        p.labelYOffset.text = ini.readString("offset", slot + "yoffset", p.labelXOffset.text);
-        // Setting the ranges may pull a slider still standing at the previous
-        // slot's offset and rewrite its label, so the stored values are kept
-        // here and set below.
-        const std::int32_t xOffset = strToInt(p.labelXOffset.text);
-        p.setOffsetLimits(p.tbXOffset, xOffset);
-        const std::int32_t yOffset = strToInt(p.labelYOffset.text);
-        p.setOffsetLimits(p.tbYOffset, yOffset);
-        p.labelRotate.text = ini.readString("rotate", slot + "rotate", "0");
-        p.tbXOffset.setPosition(xOffset);
-        p.tbYOffset.setPosition(yOffset);
-        p.tbRange.setPosition(ini.readInteger("range", slot + "range", 700));
-    }
+    for (const LabelKey& key : labelKeys)
+        (p.*key.label).text = ini.readString(key.section, slot + key.suffix, key.defaultText);
+    p.tbStrength.setPosition(ini.readInteger("strength", slot + "strength", 100));
+    p.labelXOffset.text = ini.readString("offset", slot + "xoffset", "0");
+    p.labelYOffset.text = ini.readString("offset", slot + "yoffset", p.labelXOffset.text);
+    // Setting the ranges may pull a slider still standing at the previous
+    // slot's offset and rewrite its label, so the stored values are kept
+    // here and set below.
+    const std::int32_t xOffset = strToInt(p.labelXOffset.text);
+    p.setOffsetLimits(p.tbXOffset, xOffset);
+    const std::int32_t yOffset = strToInt(p.labelYOffset.text);
+    p.setOffsetLimits(p.tbYOffset, yOffset);
+    p.labelRotate.text = ini.readString("rotate", slot + "rotate", "0");
+    p.tbXOffset.setPosition(xOffset);
+    p.tbYOffset.setPosition(yOffset);
+    p.tbRange.setPosition(ini.readInteger("range", slot + "range", 700));
     p.SetTrackBars();
 }
 
 void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fileName)
 {
+    if (fileName.empty()) {
+        store_->update([&](IniFile& ini) { writeSlot(ini, slot); });
+        return;
+    }
+    IniFile ini(fileName + ".ini");
+    writeSlot(ini, slot);
+    ini.save();
+}
+
+void SettingsSlots::writeSlot(IniFile& ini, const std::string& slot) const
+{
     const ParameterSet& p = params_;
-    // Another window may save the settings file too: read it afresh under
-    // the lock, so this save changes only its own slot's keys.
-    std::optional<FileLock> lock;
-    if (fileName.empty()) lock.emplace(settingsPath_);
-    IniFile ini(fileName.empty() ? settingsPath_ : fileName + ".ini");
     for (const LabelKey& key : labelKeys)
         ini.writeString(key.section, slot + key.suffix, (p.*key.label).text);
     ini.writeInteger("strength", slot + "strength", p.tbStrength.position());
@@ -117,7 +124,6 @@ void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fil
     ini.writeInteger("offset", slot + "yoffset", p.tbYOffset.position());
     ini.writeInteger("range", slot + "range", p.tbRange.position());
     ini.writeInteger("rotate", slot + "rotate", p.tbRotate.position());
-    ini.save();
 }
 
 }  // namespace velto

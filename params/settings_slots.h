@@ -1,6 +1,9 @@
 #pragma once
 
 #include "params/parameter_set.h"
+#include "params/settings_store.h"
+
+#include <memory>
 
 #include <optional>
 #include <string>
@@ -17,27 +20,28 @@ std::string slotName(int styleIndex);
 // The number of the first style slot a settings file holds, if any.
 std::optional<int> firstSlotNumber(const std::string& path);
 
-// Loads and saves the parameter set as style slots of the settings file.
+// Loads and saves the parameter set as style slots of a settings store.
 class SettingsSlots {
 public:
+    SettingsSlots(ParameterSet& params, std::unique_ptr<SettingsStore> store);
+    // Slots in the settings file at settingsPath.
     SettingsSlots(ParameterSet& params, std::string settingsPath);
 
-    const std::string& settingsPath() const { return settingsPath_; }
-
-    // Loads a slot of the settings file; ends with the push of every label.
+    // Loads a slot of the settings; ends with the push of every label.
     void ReadIniFile(const std::string& slot);
     // The same from another file in the settings format, such as a snapshot's
     // sidecar.
     void readSlotFrom(const std::string& path, const std::string& slot);
-    // Saves the set as one slot: into the settings file when fileName is
-    // empty, else into fileName + ".ini". The file is rewritten whole or not at all.
+    // Saves the set as one slot: into the settings when fileName is empty,
+    // else into fileName + ".ini". A file is rewritten whole or not at all.
     void WriteIniFile(const std::string& slot, const std::string& fileName);
 
 private:
-    void loadSlot(const std::string& path, const std::string& slot);
+    void loadSlot(const IniFile& ini, const std::string& slot);
+    void writeSlot(IniFile& ini, const std::string& slot) const;
 
     ParameterSet& params_;
-    std::string settingsPath_;
+    std::unique_ptr<SettingsStore> store_;
 };
 
 }  // namespace velto

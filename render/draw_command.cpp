@@ -28,7 +28,7 @@ DrawCommand::DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost&
 {
 }
 
-void DrawCommand::btnDrawClick(const std::string& senderName, int styleIndex)
+void DrawCommand::run(PassKind kind, int styleIndex)
 {
     ParameterSet& p = params_;
     lastPass_.reset();
@@ -38,14 +38,14 @@ void DrawCommand::btnDrawClick(const std::string& senderName, int styleIndex)
     p.setOffsetLimits(p.tbXOffset, values.Ox);
     p.setOffsetLimits(p.tbYOffset, values.Oy);
     values.Z = p.tbRange.position();
-    if (senderName == "btnRandom") setRandomParameters();
+    if (kind == PassKind::Random) setRandomParameters();
     slots_.WriteIniFile(slotName(styleIndex), "");
     p.SetTrackBars();
     values.XM1 = labelValue(p.labelXM1);
     values.XM2 = labelValue(p.labelXM2);
     values.YM1 = labelValue(p.labelYM1);
     values.YM2 = labelValue(p.labelYM2);
-    if (senderName == "btnClear") canvasDrawn = false;
+    if (kind == PassKind::Clear) canvasDrawn = false;
 
     std::int32_t fadeMin = labelValue(p.labelFadeMin);
     const std::int32_t fadeMax = wrappingAdd(fadeMin, generator.Random(labelValue(p.labelFadeRange)));

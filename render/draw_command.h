@@ -3,13 +3,13 @@
 #include "params/parameter_set.h"
 #include "params/settings_slots.h"
 #include "render/canvas.h"
+#include "render/pass_kind.h"
 #include "render/pass_record.h"
 #include "render/pixel_loop.h"
 #include "render/random_generator.h"
 #include "render/window_host.h"
 
 #include <optional>
-#include <string>
 
 namespace velto {
 
@@ -27,9 +27,8 @@ public:
 
     void CanvasSpaz() { canvas.CanvasSpaz(); }
 
-    // One pass. "btnRandom" randomises the parameters first, "btnClear"
-    // paints the canvas colour; any other sender draws as they stand.
-    void btnDrawClick(const std::string& senderName, int styleIndex);
+    // One pass of the given kind with the given style.
+    void run(PassKind kind, int styleIndex);
 
     bool busy() const { return busy_; }
     // The record of the last pass that reached its pixels, whether it

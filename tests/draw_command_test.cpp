@@ -45,7 +45,7 @@ struct DrawFixture : ::testing::Test {
 TEST_F(DrawFixture, ClearPaintsEveryPlaneAndByteInTheCanvasColour)
 {
     params.labelBGColor.text = "77";
-    draw.btnDrawClick("btnClear", 3);
+    draw.run(PassKind::Clear, 3);
     EXPECT_TRUE(draw.canvasDrawn);
     for (int i = 0; i < 700; ++i)
         for (int j = 0; j < 700; ++j)
@@ -60,7 +60,7 @@ TEST_F(DrawFixture, CanvasColourIsLimitedAndTheSliderFollows)
         params.labelBGColor.text = text;
         params.tbBGColor.setPosition(100);
         params.labelBGColor.text = text;
-        draw.btnDrawClick("btnClear", 0);
+        draw.run(PassKind::Clear, 0);
         EXPECT_EQ(plane(1, 5, 5), level);
         EXPECT_EQ(params.tbBGColor.position(), level);
     }
@@ -68,12 +68,12 @@ TEST_F(DrawFixture, CanvasColourIsLimitedAndTheSliderFollows)
 
 TEST_F(DrawFixture, DrawsAccumulateTowardTheMaximumAndNeverPast)
 {
-    draw.btnDrawClick("btnClear", 0);
+    draw.run(PassKind::Clear, 0);
     setSimpleRing();
     params.tbStrength.setPosition(40);
     std::int32_t previous = 0;
     for (int pass = 0; pass < 12; ++pass) {
-        draw.btnDrawClick("btnDraw", 0);
+        draw.run(PassKind::Draw, 0);
         const std::int32_t onRing = plane(0, 450, 350);
         EXPECT_GE(onRing, previous);
         EXPECT_LE(onRing, 200);
@@ -81,7 +81,7 @@ TEST_F(DrawFixture, DrawsAccumulateTowardTheMaximumAndNeverPast)
     }
     EXPECT_EQ(previous, 199);  // 40% of the last step stays below a half
     params.tbStrength.setPosition(100);
-    draw.btnDrawClick("btnDraw", 0);
+    draw.run(PassKind::Draw, 0);
     EXPECT_EQ(plane(0, 450, 350), 200);
     EXPECT_EQ(plane(2, 450, 350), 50);
     EXPECT_EQ(plane(0, 350, 350), 0);  // far inside the ring: outside the band
@@ -94,8 +94,8 @@ TEST_F(DrawFixture, DrawsAccumulateTowardTheMaximumAndNeverPast)
 TEST_F(DrawFixture, EveryPassSavesTheSelectedStyleSlotFirst)
 {
     params.labelWidth.text = "junk";
-    EXPECT_THROW(draw.btnDrawClick("btnDraw", 2), Error);
-    const std::string saved = readFile(slots.settingsPath());
+    EXPECT_THROW(draw.run(PassKind::Draw, 2), Error);
+    const std::string saved = readFile(dir.file("velto022.ini"));
     EXPECT_NE(saved.find("style2width=junk"), std::string::npos);
     EXPECT_TRUE(host.events.empty());  // stopped in the push, before the busy state
 }
@@ -104,7 +104,7 @@ TEST_F(DrawFixture, RandomPassConsumesTheGeneratorInTheStatedOrder)
 {
     draw.generator.randomState = 4242;
     RandomGenerator replay{4242};
-    draw.btnDrawClick("btnRandom", 2);
+    draw.run(PassKind::Random, 2);
 
     const int fadeMin = replay.Random(500) + 20, fadeRange = replay.Random(2000);
     const int red = replay.Random(255), green = replay.Random(255), blue = replay.Random(255);
@@ -148,7 +148,7 @@ TEST_F(DrawFixture, WarpBaseDrawsDependOnTheStyle)
     const std::pair<int, int> drawsByStyle[] = {{0, 4}, {1, 6}, {2, 6}, {3, 6}, {4, 6}};
     for (const auto& [style, draws] : drawsByStyle) {
         draw.generator.randomState = 99;
-        draw.btnDrawClick("btnDraw", style);
+        draw.run(PassKind::Draw, style);
         RandomGenerator replay{99};
         for (int k = 0; k < draws; ++k) replay.Random(1000);
         EXPECT_EQ(draw.generator.randomState, replay.randomState) << style;
@@ -157,13 +157,13 @@ TEST_F(DrawFixture, WarpBaseDrawsDependOnTheStyle)
 
 TEST_F(DrawFixture, ZeroSpazValueFailsForStylesOneToThreeAndRestoresTheBusyState)
 {
-    draw.btnDrawClick("btnClear", 0);
+    draw.run(PassKind::Clear, 0);
     params.tbSpazMin.setPosition(1);
     setLabels({{&params.labelSpazMin, "0"}, {&params.labelSpazRange, "0"}});
     for (int style : {1, 2, 3}) {
         host.events.clear();
         try {
-            draw.btnDrawClick("btnClear", style);
+            draw.run(PassKind::Clear, style);
             FAIL() << style;
         } catch (const Error& error) {
             EXPECT_STREQ(error.what(), "Floating point division by zero");
@@ -173,14 +173,14 @@ TEST_F(DrawFixture, ZeroSpazValueFailsForStylesOneToThreeAndRestoresTheBusyState
         using E = FakeHost::Event;
         EXPECT_EQ(host.events, (std::vector<E>{E::BusyOn, E::Repaint, E::BusyOff}));
     }
-    for (int style : {0, 4}) EXPECT_NO_THROW(draw.btnDrawClick("btnDraw", style)) << style;
+    for (int style : {0, 4}) EXPECT_NO_THROW(draw.run(PassKind::Draw, style)) << style;
     EXPECT_TRUE(draw.canvasDrawn);
 }
 
 TEST_F(DrawFixture, OriginThatDoesNotConvertEndsThePassCleanly)
 {
     params.labelXorigin.text = "4294967296";
-    EXPECT_THROW(draw.btnDrawClick("btnDraw", 0), Error);
+    EXPECT_THROW(draw.run(PassKind::Draw, 0), Error);
     EXPECT_FALSE(draw.busy());
     EXPECT_EQ(host.events.back(), FakeHost::Event::BusyOff);
 }
@@ -200,8 +200,8 @@ TEST_F(DrawFixture, FastEvaluationDrawsTheSamePixelsAsThePlainOne)
     for (int style = 0; style <= 4; ++style) {
         for (DrawCommand* command : {&draw, &plain}) {
             command->generator.randomState = 77;
-            command->btnDrawClick(style == 0 ? "btnClear" : "btnDraw", style);
-            command->btnDrawClick("btnDraw", style);
+            command->run(style == 0 ? PassKind::Clear : PassKind::Draw, style);
+            command->run(PassKind::Draw, style);
         }
         ASSERT_TRUE(std::equal(draw.canvas.data(), draw.canvas.data() + 700 * 2100,
                                plain.canvas.data()))

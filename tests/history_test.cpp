@@ -44,7 +44,7 @@ struct Session : ::testing::Test {
 
     void chooseStyle(int style)
     {
-        model.styleIndex = style;
+        model.document.styleIndex = style;
         model.ComboBox1Change();
     }
 
@@ -54,11 +54,11 @@ struct Session : ::testing::Test {
     void failingPass()
     {
         chooseStyle(1);
-        model.params.tbSpazMin.setPosition(1);
-        model.params.labelSpazMin.text = "0";
-        model.params.labelSpazRange.text = "0";
+        model.document.params.tbSpazMin.setPosition(1);
+        model.document.params.labelSpazMin.text = "0";
+        model.document.params.labelSpazRange.text = "0";
         EXPECT_THROW(model.btnDrawClick("btnDraw"), Error);
-        model.params.labelSpazMin.text = "100";
+        model.document.params.labelSpazMin.text = "100";
     }
 
     // Draws, Random draws, clears, style choices, undo and redo, mixed.
@@ -81,8 +81,8 @@ struct Session : ::testing::Test {
         ColorPlanes planes;
         Canvas canvas;
         replayPicture(records, planes, canvas);
-        EXPECT_TRUE(samePlanes(planes, model.draw.colorPlanes));
-        EXPECT_TRUE(sameCanvas(canvas, model.draw.canvas));
+        EXPECT_TRUE(samePlanes(planes, model.document.draw.colorPlanes));
+        EXPECT_TRUE(sameCanvas(canvas, model.document.draw.canvas));
     }
 };
 
@@ -96,7 +96,7 @@ TEST_F(Session, ReplayingThePictureRecordsGivesTheSamePlanesAndCanvas)
         model.btnDrawClick("btnDraw");  // follows the drifting cursor
         failingPass();
         model.btnDrawClick("btnRandom");
-        expectReplayGivesTheWindowsPicture(model.history.pictureRecords());
+        expectReplayGivesTheWindowsPicture(model.document.history.pictureRecords());
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(Session, TheRecordFileCarriesEveryPassExactly)
     chooseStyle(4);
     model.btnDrawClick("btnRandom");
     failingPass();
-    const PictureRecord written{model.history.pictureRecords(), 12345u, 4};
+    const PictureRecord written{model.document.history.pictureRecords(), 12345u, 4};
     const PictureRecord read = recordFromJson(recordToJson(written), "picture.json");
     EXPECT_EQ(read.randomState, 12345u);
     EXPECT_EQ(read.styleIndex, 4);
@@ -122,59 +122,59 @@ TEST_F(Session, TheRecordFileCarriesEveryPassExactly)
 TEST_F(Session, UndoAndRedoRestorePicturePanelAndDrawnFlag)
 {
     model.btnDrawClick("btnDraw");
-    const ColorPlanes planesBefore = model.draw.colorPlanes;
-    const auto panelBefore = labelTexts(model.params);
+    const ColorPlanes planesBefore = model.document.draw.colorPlanes;
+    const auto panelBefore = labelTexts(model.document.params);
     const std::string settingsBefore = readFile(dir.file("velto022.ini"));
     model.btnDrawClick("btnRandom");
-    const ColorPlanes planesAfter = model.draw.colorPlanes;
-    const auto panelAfter = labelTexts(model.params);
-    const std::uint32_t generatorAfter = model.draw.generator.randomState;
+    const ColorPlanes planesAfter = model.document.draw.colorPlanes;
+    const auto panelAfter = labelTexts(model.document.params);
+    const std::uint32_t generatorAfter = model.document.draw.generator.randomState;
     const std::string settingsAfter = readFile(dir.file("velto022.ini"));
     ASSERT_NE(settingsAfter, settingsBefore);
 
     model.undo();
-    EXPECT_TRUE(samePlanes(model.draw.colorPlanes, planesBefore));
-    EXPECT_EQ(labelTexts(model.params), panelBefore);
-    EXPECT_EQ(model.draw.generator.randomState, generatorAfter);  // not rewound
+    EXPECT_TRUE(samePlanes(model.document.draw.colorPlanes, planesBefore));
+    EXPECT_EQ(labelTexts(model.document.params), panelBefore);
+    EXPECT_EQ(model.document.draw.generator.randomState, generatorAfter);  // not rewound
     EXPECT_EQ(readFile(dir.file("velto022.ini")), settingsAfter);  // not written
     model.redo();
-    EXPECT_TRUE(samePlanes(model.draw.colorPlanes, planesAfter));
-    EXPECT_EQ(labelTexts(model.params), panelAfter);
+    EXPECT_TRUE(samePlanes(model.document.draw.colorPlanes, planesAfter));
+    EXPECT_EQ(labelTexts(model.document.params), panelAfter);
 
     // Undo a Clear: the picture and drawn flag come back.
     model.btnDrawClick("btnClear");
-    model.params.labelBGColor.text = "9";
+    model.document.params.labelBGColor.text = "9";
     failingPass();  // a failed pass paints in the canvas colour only up to where it stopped
     model.undo();
     model.undo();
-    EXPECT_TRUE(samePlanes(model.draw.colorPlanes, planesAfter));
-    EXPECT_TRUE(model.draw.canvasDrawn);
-    expectReplayGivesTheWindowsPicture(model.history.pictureRecords());
+    EXPECT_TRUE(samePlanes(model.document.draw.colorPlanes, planesAfter));
+    EXPECT_TRUE(model.document.draw.canvasDrawn);
+    expectReplayGivesTheWindowsPicture(model.document.history.pictureRecords());
 }
 
 TEST_F(Session, ANewPassAfterUndoDropsTheRedoBranchAndStartUpIsNotUndone)
 {
-    EXPECT_FALSE(model.canUndo());  // the opening picture is where history starts
+    EXPECT_FALSE(model.document.canUndo());  // the opening picture is where history starts
     model.btnDrawClick("btnDraw");
     model.btnDrawClick("btnDraw");
     model.undo();
-    EXPECT_TRUE(model.canRedo());
+    EXPECT_TRUE(model.document.canRedo());
     model.btnDrawClick("btnRandom");
-    EXPECT_FALSE(model.canRedo());
+    EXPECT_FALSE(model.document.canRedo());
     model.undo();
     model.undo();
-    EXPECT_FALSE(model.canUndo());
-    const std::uint8_t* bytes = model.draw.canvas.data();
+    EXPECT_FALSE(model.document.canUndo());
+    const std::uint8_t* bytes = model.document.draw.canvas.data();
     EXPECT_TRUE(std::all_of(bytes, bytes + 700 * 2100, [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(Session, PassesThatChangeNoPixelAreNotSteps)
 {
-    model.params.labelWidth.text = "wide";
+    model.document.params.labelWidth.text = "wide";
     EXPECT_THROW(model.btnDrawClick("btnDraw"), Error);
     model.Image1ContextPopup();
     model.sliderMoved("tbMaxRed", 10);
-    EXPECT_FALSE(model.canUndo());
+    EXPECT_FALSE(model.document.canUndo());
 }
 
 TEST(UndoStackLimit, TheOldestStepsGoFirstAndThePictureKeepsItsRecords)
@@ -183,17 +183,17 @@ TEST(UndoStackLimit, TheOldestStepsGoFirstAndThePictureKeepsItsRecords)
     DriftingCursorHost host;
     FixedClock clock{{2025, 6, 7, 8, 9, 10, 1}};
     MainWindowModel model{dir.file("velto022"), host, clock};
-    model.history = UndoStack(300 << 10);
+    model.document.history = UndoStack(300 << 10);
     model.FormCreate();
     for (int k = 0; k < 12; ++k) model.btnDrawClick(k % 5 == 2 ? "btnClear" : "btnRandom");
-    EXPECT_LE(model.history.bytes(), std::size_t{300} << 10);
-    EXPECT_LT(model.history.depth(), 12u);
-    EXPECT_GE(model.history.depth(), 1u);
+    EXPECT_LE(model.document.history.bytes(), std::size_t{300} << 10);
+    EXPECT_LT(model.document.history.depth(), 12u);
+    EXPECT_GE(model.document.history.depth(), 1u);
     ColorPlanes planes;
     Canvas canvas;
-    replayPicture(model.history.pictureRecords(), planes, canvas);
-    EXPECT_TRUE(samePlanes(planes, model.draw.colorPlanes));
-    while (model.canUndo()) model.undo();
-    replayPicture(model.history.pictureRecords(), planes, canvas);
-    EXPECT_TRUE(samePlanes(planes, model.draw.colorPlanes));
+    replayPicture(model.document.history.pictureRecords(), planes, canvas);
+    EXPECT_TRUE(samePlanes(planes, model.document.draw.colorPlanes));
+    while (model.document.canUndo()) model.undo();
+    replayPicture(model.document.history.pictureRecords(), planes, canvas);
+    EXPECT_TRUE(samePlanes(planes, model.document.draw.colorPlanes));
 }

@@ -82,7 +82,7 @@ TEST(HostileFiles, AFifoSettingsFileDoesNotHangStartUp)
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()), "Unable to write to " + dir.file("velto022.ini"));
     }
-    EXPECT_EQ(model.params.labelFadeMin.text, "40");
+    EXPECT_EQ(model.document.params.labelFadeMin.text, "40");
 }
 
 TEST(HostileFiles, AHugeSettingsFileIsNotReadWholeAndTheMessageSaysWhy)

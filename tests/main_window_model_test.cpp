@@ -23,11 +23,11 @@ struct ModelFixture : ::testing::Test {
 TEST_F(ModelFixture, FirstStartOpensOnABlackCanvasAndWritesTheDefaults)
 {
     model.FormCreate();
-    const std::uint8_t* bytes = model.draw.canvas.data();
+    const std::uint8_t* bytes = model.document.draw.canvas.data();
     EXPECT_TRUE(std::all_of(bytes, bytes + 700 * 2100, [](std::uint8_t b) { return b == 0; }));
-    EXPECT_TRUE(model.draw.canvasDrawn);
-    EXPECT_EQ(model.params.labelBGColor.text, "0");
-    EXPECT_EQ(model.params.tbBGColor.position(), 0);
+    EXPECT_TRUE(model.document.draw.canvasDrawn);
+    EXPECT_EQ(model.document.params.labelBGColor.text, "0");
+    EXPECT_EQ(model.document.params.tbBGColor.position(), 0);
     EXPECT_NE(settings().find("[fade]\nstyle1min=40\nstyle1range=99\n"), std::string::npos);
     EXPECT_NE(settings().find("[xyrand]\nstyle1xrand=1\nstyle1yrand=1\n"), std::string::npos);
     EXPECT_EQ(model.btnDrawCaption(), "Draw");
@@ -38,7 +38,7 @@ TEST_F(ModelFixture, TheClockMillisecondsSeedTheGenerator)
     model.FormCreate();
     RandomGenerator replay{321};
     for (int k = 0; k < 6; ++k) replay.Random(1);  // fade, spaz and style 1's warp bases
-    EXPECT_EQ(model.draw.generator.randomState, replay.randomState);
+    EXPECT_EQ(model.document.draw.generator.randomState, replay.randomState);
 }
 
 TEST_F(ModelFixture, ABadFirstSlotIsReportedButTheCanvasExists)
@@ -50,10 +50,10 @@ TEST_F(ModelFixture, ABadFirstSlotIsReportedButTheCanvasExists)
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "'wide' is not a valid integer value");
     }
-    EXPECT_TRUE(model.draw.canvas.exists());
-    EXPECT_EQ(model.draw.generator.randomState, 0u);
+    EXPECT_TRUE(model.document.draw.canvas.exists());
+    EXPECT_EQ(model.document.draw.generator.randomState, 0u);
     EXPECT_THROW(model.DrawOnChange(), Error);  // the width still does not convert
-    model.params.labelWidth.text = "300";
+    model.document.params.labelWidth.text = "300";
     EXPECT_NO_THROW(model.DrawOnChange());
     EXPECT_NO_THROW(model.btnSaveClick());
 }
@@ -61,16 +61,16 @@ TEST_F(ModelFixture, ABadFirstSlotIsReportedButTheCanvasExists)
 TEST_F(ModelFixture, ChoosingAStyleRecallsWhatADrawWithThatStyleSaved)
 {
     model.FormCreate();
-    model.styleIndex = 3;
-    model.params.labelWidth.text = "333";
+    model.document.styleIndex = 3;
+    model.document.params.labelWidth.text = "333";
     model.DrawOnChange();
-    model.styleIndex = 1;
+    model.document.styleIndex = 1;
     model.ComboBox1Change();
-    EXPECT_EQ(model.params.labelWidth.text, "500");
-    model.styleIndex = 3;
+    EXPECT_EQ(model.document.params.labelWidth.text, "500");
+    model.document.styleIndex = 3;
     model.ComboBox1Change();
-    EXPECT_EQ(model.params.labelWidth.text, "333");
-    model.styleIndex = -1;
+    EXPECT_EQ(model.document.params.labelWidth.text, "333");
+    model.document.styleIndex = -1;
     model.DrawOnChange();
     EXPECT_NE(settings().find("style-1width=333"), std::string::npos);
 }
@@ -80,7 +80,7 @@ TEST_F(ModelFixture, SaveNamesTheSidecarSlotAfterTheSelectedStyle)
     model.FormCreate();
     const std::pair<int, const char*> cases[] = {{1, "style1min="}, {4, "style4min="}, {0, "style0min="}};
     for (const auto& [style, key] : cases) {
-        model.styleIndex = style;
+        model.document.styleIndex = style;
         clock.time.millisecond = 100 + style;
         model.btnSaveClick();
         const std::string sidecar =
@@ -96,8 +96,8 @@ TEST_F(ModelFixture, RightClickUsesTheHostCursorAndDrawsNothing)
     host.cursor = {0, 700};
     host.events.clear();
     model.Image1ContextPopup();
-    EXPECT_EQ(model.params.labelXOffset.text, "-350");
-    EXPECT_EQ(model.params.labelYOffset.text, "350");
+    EXPECT_EQ(model.document.params.labelXOffset.text, "-350");
+    EXPECT_EQ(model.document.params.labelYOffset.text, "350");
     EXPECT_TRUE(host.events.empty());
     EXPECT_EQ(settings(), before);
 }
@@ -106,8 +106,8 @@ TEST_F(ModelFixture, SliderMovementRunsItsHandler)
 {
     model.FormCreate();
     model.sliderMoved("tbWidth", 777);
-    EXPECT_EQ(model.params.labelWidth.text, "777");
-    model.params.labelWidth.text = "edited";
+    EXPECT_EQ(model.document.params.labelWidth.text, "777");
+    model.document.params.labelWidth.text = "edited";
     model.sliderMoved("tbWidth", 777);
-    EXPECT_EQ(model.params.labelWidth.text, "777");
+    EXPECT_EQ(model.document.params.labelWidth.text, "777");
 }

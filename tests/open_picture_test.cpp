@@ -18,18 +18,18 @@ namespace {
 std::vector<std::string> panelTexts(MainWindowModel& model)
 {
     std::vector<std::string> texts;
-    for (const ValueLabel* label : model.params.labels()) texts.push_back(label->text);
-    for (const Slider* slider : model.params.sliders()) {
+    for (const ValueLabel* label : model.document.params.labels()) texts.push_back(label->text);
+    for (const Slider* slider : model.document.params.sliders()) {
         texts.push_back(std::to_string(slider->min()) + ".." + std::to_string(slider->max()) + ":" +
                         std::to_string(slider->position()));
     }
-    texts.push_back(std::to_string(model.styleIndex));
+    texts.push_back(std::to_string(model.document.styleIndex));
     return texts;
 }
 
 bool sameCanvas(const MainWindowModel& a, const MainWindowModel& b)
 {
-    return std::memcmp(a.draw.canvas.data(), b.draw.canvas.data(), Canvas::rowBytes * Canvas::size) == 0;
+    return std::memcmp(a.document.draw.canvas.data(), b.document.draw.canvas.data(), Canvas::rowBytes * Canvas::size) == 0;
 }
 
 // Two sessions in two folders: the first draws and saves, the second opens.
@@ -54,14 +54,14 @@ struct Reopen : ::testing::Test {
 
 TEST_F(Reopen, AnOpenedPictureGoesOnExactlyAsTheSessionThatSavedIt)
 {
-    saving.styleIndex = 3;
+    saving.document.styleIndex = 3;
     saving.btnDrawClick("btnRandom");
-    saving.styleIndex = 2;
+    saving.document.styleIndex = 2;
     saving.btnDrawClick("btnRandom");
     saving.btnDrawClick("btnDraw");
     saving.undo();
-    saving.params.labelBGColor.text = "40";  // the canvas colour of the last pass is taken
-    saving.params.tbBGColor.setPosition(40);
+    saving.document.params.labelBGColor.text = "40";  // the canvas colour of the last pass is taken
+    saving.document.params.tbBGColor.setPosition(40);
     saving.btnDrawClick("btnRandom");
     saving.btnSaveClick();
     ASSERT_TRUE(std::filesystem::exists(savedPng() + ".json"));
@@ -70,8 +70,8 @@ TEST_F(Reopen, AnOpenedPictureGoesOnExactlyAsTheSessionThatSavedIt)
     EXPECT_TRUE(sameCanvas(opening, saving));
     const auto openedPanel = panelTexts(opening), savedPanel = panelTexts(saving);
     for (std::size_t k = 0; k < savedPanel.size(); ++k) EXPECT_EQ(openedPanel[k], savedPanel[k]) << k;
-    EXPECT_EQ(opening.draw.generator.randomState, saving.draw.generator.randomState);
-    EXPECT_EQ(opening.draw.canvasDrawn, saving.draw.canvasDrawn);
+    EXPECT_EQ(opening.document.draw.generator.randomState, saving.document.draw.generator.randomState);
+    EXPECT_EQ(opening.document.draw.canvasDrawn, saving.document.draw.canvasDrawn);
 
     for (const char* sender : {"btnDraw", "btnRandom", "btnDraw"}) {
         saving.btnDrawClick(sender);
@@ -80,7 +80,7 @@ TEST_F(Reopen, AnOpenedPictureGoesOnExactlyAsTheSessionThatSavedIt)
     }
     // The opened passes can be undone, down to the picture's first clear.
     int undone = 0;
-    while (opening.canUndo()) opening.undo(), ++undone;
+    while (opening.document.canUndo()) opening.undo(), ++undone;
     EXPECT_EQ(undone, 6);  // three opened passes after the first clear, three drawn since
 }
 
@@ -100,18 +100,18 @@ TEST_F(Reopen, APngWithoutRecordOpensAsPlanesFromItsPixels)
     saving.btnDrawClick("btnRandom");
     saving.btnDrawClick("btnRandom");
     const std::string png = first.file("plain.png");
-    writeCanvasPng(saving.draw.canvas, png);
-    saving.settings.WriteIniFile(slotName(1), png);  // a sidecar, as Save writes it
+    writeCanvasPng(saving.document.draw.canvas, png);
+    saving.document.settings.WriteIniFile(slotName(1), png);  // a sidecar, as Save writes it
     opening.openPicture(png);
     EXPECT_TRUE(sameCanvas(opening, saving));
     for (int c = 0; c < 3; ++c)
         for (int i : {0, 350, 699})
             for (int j : {0, 123, 699})
-                EXPECT_EQ(opening.draw.colorPlanes.at(c, i, j), saving.draw.colorPlanes.at(c, i, j));
-    EXPECT_TRUE(opening.draw.canvasDrawn);
-    EXPECT_FALSE(opening.canUndo());
+                EXPECT_EQ(opening.document.draw.colorPlanes.at(c, i, j), saving.document.draw.colorPlanes.at(c, i, j));
+    EXPECT_TRUE(opening.document.draw.canvasDrawn);
+    EXPECT_FALSE(opening.document.canUndo());
     // Colours within 0..255 make the planes exact: drawing goes on alike.
-    saving.draw.generator.randomState = opening.draw.generator.randomState = 5;
+    saving.document.draw.generator.randomState = opening.document.draw.generator.randomState = 5;
     saving.btnDrawClick("btnDraw");
     opening.btnDrawClick("btnDraw");
     EXPECT_TRUE(sameCanvas(opening, saving));
@@ -122,8 +122,8 @@ TEST_F(Reopen, AFileThatIsNotAPictureIsNamedAndChangesNothing)
     opening.btnDrawClick("btnRandom");
     const auto panel = panelTexts(opening);
     MainWindowModel unchanged{second.file("copy"), host, laterClock};
-    unchanged.draw.CanvasSpaz();
-    std::memcpy(unchanged.draw.canvas.scanRows[699], opening.draw.canvas.data(), Canvas::rowBytes * Canvas::size);
+    unchanged.document.draw.CanvasSpaz();
+    std::memcpy(unchanged.document.draw.canvas.scanRows[699], opening.document.draw.canvas.data(), Canvas::rowBytes * Canvas::size);
     struct Case {
         const char* name;
         std::string content;

@@ -48,19 +48,19 @@ TEST(ScaledRenderer, AtScaleOneItIsTheWindowsCanvas)
     std::mt19937 dice(11);
     for (int round = 0; round < 4; ++round) {
         for (int k = 0; k < 6; ++k) {
-            model.styleIndex = static_cast<int>(dice() % 5);
+            model.document.styleIndex = static_cast<int>(dice() % 5);
             model.btnDrawClick(dice() % 3 ? "btnRandom" : "btnDraw");
         }
         // A failed pass: a spaz value of 0 divides at the first pixel.
-        model.styleIndex = 2;
-        model.params.tbSpazMin.setPosition(1);
-        model.params.labelSpazMin.text = "0";
-        model.params.labelSpazRange.text = "0";
+        model.document.styleIndex = 2;
+        model.document.params.tbSpazMin.setPosition(1);
+        model.document.params.labelSpazMin.text = "0";
+        model.document.params.labelSpazRange.text = "0";
         EXPECT_ANY_THROW(model.btnDrawClick("btnDraw"));
-        model.params.labelSpazMin.text = "50";
-        model.styleIndex = 4;
+        model.document.params.labelSpazMin.text = "50";
+        model.document.styleIndex = 4;
         model.btnDrawClick("btnDraw");  // follows the drifting cursor
-        EXPECT_TRUE(equalsCanvas(render(model.history.pictureRecords(), 1, 37 + round * 100), model.draw.canvas))
+        EXPECT_TRUE(equalsCanvas(render(model.document.history.pictureRecords(), 1, 37 + round * 100), model.document.draw.canvas))
             << round;
     }
 }

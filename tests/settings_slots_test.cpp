@@ -13,6 +13,7 @@ struct SlotsFixture : ::testing::Test {
     TempDir dir;
     ParameterSet params;
     SettingsSlots slots{params, dir.file("velto022.ini")};
+    std::string settingsPath() const { return dir.file("velto022.ini"); }
 
     std::vector<std::string> labelTexts()
     {
@@ -58,19 +59,19 @@ TEST_F(SlotsFixture, MissingFileLoadsTheDefaultsWithoutCreatingIt)
     EXPECT_EQ(params.tbStrength.position(), 100);
     EXPECT_EQ(params.tbRange.position(), 700);
     EXPECT_EQ(params.tbXrand.position(), 1);
-    EXPECT_FALSE(std::filesystem::exists(slots.settingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
 }
 
 TEST_F(SlotsFixture, FirstSaveLaysOutSectionsAndKeysInOrderAndLaterSlotsLandInPlace)
 {
     slots.ReadIniFile("style1");
     slots.WriteIniFile("style1", "");
-    EXPECT_EQ(readFile(slots.settingsPath()), firstSave);
+    EXPECT_EQ(readFile(settingsPath()), firstSave);
 
     params.labelWidth.text = "not a number";
     params.tbRotate.setPosition(-45);
     slots.WriteIniFile("style2", "");
-    const std::string content = readFile(slots.settingsPath());
+    const std::string content = readFile(settingsPath());
     EXPECT_NE(content.find("[width]\nstyle1width=500\nstyle2width=not a number\n[multi]"),
               std::string::npos);
     EXPECT_NE(content.find("[rotate]\nstyle1rotate=0\nstyle2rotate=-45\n"), std::string::npos);
@@ -83,12 +84,12 @@ TEST_F(SlotsFixture, SidecarGoesToTheGivenNamePlusIni)
     const std::string png = dir.file("shot.png");
     slots.WriteIniFile("style2", png);
     EXPECT_TRUE(std::filesystem::exists(png + ".ini"));
-    EXPECT_FALSE(std::filesystem::exists(slots.settingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
 }
 
 TEST_F(SlotsFixture, StoredValuesLoadAsTextOrIntegerByKey)
 {
-    writeFile(slots.settingsPath(),
+    writeFile(settingsPath(),
               "[offset]\nstyle3xoffset=250\n[strength]\nstyle3strength=0x1F\n"
               "[rotate]\nstyle3rotate=200\n[range]\nstyle3range=abc\n");
     slots.ReadIniFile("style3");
@@ -102,7 +103,7 @@ TEST_F(SlotsFixture, StoredValuesLoadAsTextOrIntegerByKey)
 
 TEST_F(SlotsFixture, WideOffsetsWidenTheRangeFirst)
 {
-    writeFile(slots.settingsPath(), "[offset]\nstyle1xoffset=3000\nstyle1yoffset=-20\n");
+    writeFile(settingsPath(), "[offset]\nstyle1xoffset=3000\nstyle1yoffset=-20\n");
     slots.ReadIniFile("style1");
     EXPECT_EQ(params.tbXOffset.min(), -6000);
     EXPECT_EQ(params.tbXOffset.max(), 6000);
@@ -112,7 +113,7 @@ TEST_F(SlotsFixture, WideOffsetsWidenTheRangeFirst)
 
 TEST_F(SlotsFixture, LoadEndsOnTheStoredOffsetsWhateverThePreviousSlotHeld)
 {
-    writeFile(slots.settingsPath(),
+    writeFile(settingsPath(),
               "[offset]\nstyle1xoffset=1200\nstyle1yoffset=-3000\nstyle2xoffset=0\nstyle2yoffset=7\n");
     slots.ReadIniFile("style1");
     slots.ReadIniFile("style2");
@@ -125,7 +126,7 @@ TEST_F(SlotsFixture, LoadEndsOnTheStoredOffsetsWhateverThePreviousSlotHeld)
 
 TEST_F(SlotsFixture, AnOffsetThatDoesNotConvertEndsTheLoadBeforeTheRotation)
 {
-    writeFile(slots.settingsPath(), "[offset]\nstyle1xoffset=12\nstyle1yoffset=left\n"
+    writeFile(settingsPath(), "[offset]\nstyle1xoffset=12\nstyle1yoffset=left\n"
                                     "[rotate]\nstyle1rotate=33\n");
     params.labelRotate.text = "before";
     try {
@@ -141,8 +142,8 @@ TEST_F(SlotsFixture, AnOffsetThatDoesNotConvertEndsTheLoadBeforeTheRotation)
 TEST_F(SlotsFixture, GarbageFileLoadsDefaultsAndIsNeverRewritten)
 {
     const std::string garbage("\x01\x02[fade\0]\xff\n=\n", 12);
-    writeFile(slots.settingsPath(), garbage);
+    writeFile(settingsPath(), garbage);
     slots.ReadIniFile("style1");
     EXPECT_EQ(params.labelFadeMin.text, "40");
-    EXPECT_EQ(readFile(slots.settingsPath()), garbage);
+    EXPECT_EQ(readFile(settingsPath()), garbage);
 }

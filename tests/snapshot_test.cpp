@@ -86,7 +86,9 @@ struct SnapshotFixture : ::testing::Test {
 
     std::string save(const std::string& executable)
     {
-        return BitmapFileToPNG(patternedCanvas(), slots, 1, snapshotBaseName(executable), clock, host);
+        const std::string name = snapshotBaseName(executable) + snapshotTimestamp(clock.now()) + ".png";
+        writeSnapshot(patternedCanvas(), slots, 1, name, host);
+        return name;
     }
 };
 
@@ -133,7 +135,7 @@ TEST_F(SnapshotFixture, WritesThePngAndItsSidecarUnderTheTimestampedName)
     EXPECT_EQ(save(dir.file("velto022")), png);
     EXPECT_TRUE(std::filesystem::exists(png));
     EXPECT_NE(readFile(png + ".ini").find("[fade]\nstyle1min="), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(slots.settingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("velto022.ini")));
     using E = FakeHost::Event;
     EXPECT_EQ(host.events, (std::vector<E>{E::WaitOn, E::WaitOff}));
 }

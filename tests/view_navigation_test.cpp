@@ -1,4 +1,4 @@
-#include "ui/view_navigation.h"
+#include "document/view_navigation.h"
 #include "params/velto_error.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST(ViewNavigation, PointDataRoundsTheWholeSumHalvesToEven)
 TEST(ViewNavigation, RightClickAtTheCentreChangesNothing)
 {
     Counted c;
-    Image1ContextPopup(c.params, {350, 350}, true);
+    recentreView(c.params, {350, 350}, true);
     EXPECT_EQ(c.changes, 0);
     EXPECT_EQ(c.params.tbXOffset.position(), 0);
     EXPECT_EQ(c.params.labelXOffset.text, "0");
@@ -47,7 +47,7 @@ TEST(ViewNavigation, RightClickAtTheCentreChangesNothing)
 TEST(ViewNavigation, RightClicksShiftAndWidenTheOffsets)
 {
     ParameterSet p;
-    Image1ContextPopup(p, {0, 0}, true);
+    recentreView(p, {0, 0}, true);
     EXPECT_EQ(p.tbXOffset.position(), -350);
     EXPECT_EQ(p.tbYOffset.position(), -350);
     EXPECT_EQ(p.tbXOffset.min(), -1000);
@@ -55,7 +55,7 @@ TEST(ViewNavigation, RightClicksShiftAndWidenTheOffsets)
     ParameterSet wide;
     wide.tbRange.setPosition(2000);
     for (int expected : {-1000, -2000, -3000}) {
-        Image1ContextPopup(wide, {0, 0}, true);
+        recentreView(wide, {0, 0}, true);
         EXPECT_EQ(wide.tbXOffset.position(), expected);
         EXPECT_EQ(wide.labelYOffset.text, std::to_string(expected));
         EXPECT_EQ(wide.tbYOffset.min(), 2 * expected);
@@ -73,7 +73,7 @@ TEST(ViewNavigation, NarrowingRangePullsThePositionBeforeTheNewOffsetIsSet)
         p.tbXOffsetChange(s);
         labels.push_back(p.labelXOffset.text);
     });
-    Image1ContextPopup(p, {0, 350}, true);
+    recentreView(p, {0, 350}, true);
     EXPECT_EQ(labels, (std::vector<std::string>{"1000", "200"}));
     EXPECT_EQ(p.tbXOffset.max(), 1000);
 }
@@ -81,16 +81,16 @@ TEST(ViewNavigation, NarrowingRangePullsThePositionBeforeTheNewOffsetIsSet)
 TEST(ViewNavigation, LooseOriginMirrorsAboutTheCursorAndStaysConvertible)
 {
     ParameterSet p;
-    Image1ContextPopup(p, {100, 200}, false);
+    recentreView(p, {100, 200}, false);
     EXPECT_EQ(p.labelXorigin.text, "600");
     EXPECT_EQ(p.labelYorigin.text, "500");
     EXPECT_EQ(p.tbXOffset.position(), -250);
 
-    for (int k = 0; k < 40; ++k) Image1ContextPopup(p, {100, 200}, false);
+    for (int k = 0; k < 40; ++k) recentreView(p, {100, 200}, false);
     EXPECT_EQ(p.labelXorigin.text, std::to_string(INT32_MAX));
-    EXPECT_NO_THROW(Image1ContextPopup(p, {900, -50}, false));
+    EXPECT_NO_THROW(recentreView(p, {900, -50}, false));
 
-    btnResetOriginClick(p);
+    resetOrigin(p);
     EXPECT_EQ(p.labelXorigin.text, "350");
     EXPECT_EQ(p.labelYorigin.text, "350");
 }

@@ -68,7 +68,7 @@ void MainWindow::applyFonts()
     setFont(windowFont);
     QFont labelFont(QStringLiteral("Tahoma"));
     labelFont.setPixelSize(11);
-    for (velto::ValueLabel* label : model_.params.labels())
+    for (velto::ValueLabel* label : model_.document.params.labels())
         findChild<QLabel*>(QString::fromStdString(label->name))->setFont(labelFont);
     // Plain texts size themselves to their caption in whatever font the desktop gives.
     for (QLabel* text : {ui_->Label1, ui_->Label3, ui_->Label5, ui_->Label6}) text->adjustSize();
@@ -120,7 +120,7 @@ void MainWindow::connectButtons()
 
 void MainWindow::connectSliders()
 {
-    for (velto::Slider* slider : model_.params.sliders()) {
+    for (velto::Slider* slider : model_.document.params.sliders()) {
         auto* widget = findChild<QSlider*>(QString::fromStdString(slider->name()));
         const std::string name = slider->name();
         // Every movement notification runs the handler, moved or not.
@@ -136,7 +136,7 @@ void MainWindow::connectSliders()
 void MainWindow::connectStyleList()
 {
     connect(ui_->ComboBox1, &QComboBox::activated, this, [this](int index) {
-        model_.styleIndex = index;
+        model_.document.styleIndex = index;
         run([this] { model_.ComboBox1Change(); });
     });
     connect(ui_->ComboBox1, &QComboBox::editTextChanged, this, &MainWindow::onStyleTextEdited);
@@ -146,8 +146,8 @@ void MainWindow::onStyleTextEdited(const QString& text)
 {
     // Typed text that names an item chooses it; any other text chooses nothing.
     const int index = ui_->ComboBox1->findText(text, Qt::MatchExactly);
-    if (index < 0 || index == model_.styleIndex) return;
-    model_.styleIndex = index;
+    if (index < 0 || index == model_.document.styleIndex) return;
+    model_.document.styleIndex = index;
     run([this] { model_.ComboBox1Change(); });
 }
 
@@ -161,30 +161,30 @@ void MainWindow::connectPicture()
 
 void MainWindow::refreshFromModel()
 {
-    for (velto::Slider* slider : model_.params.sliders()) {
+    for (velto::Slider* slider : model_.document.params.sliders()) {
         auto* widget = findChild<QSlider*>(QString::fromStdString(slider->name()));
         const QSignalBlocker blocker(widget);
         widget->setRange(slider->min(), slider->max());
         widget->setValue(slider->position());
     }
-    for (velto::ValueLabel* label : model_.params.labels()) {
+    for (velto::ValueLabel* label : model_.document.params.labels()) {
         auto* widget = findChild<QLabel*>(QString::fromStdString(label->name));
         widget->setText(QString::fromStdString(label->text));
         setLabelColours(widget, toQColor(label->color), toQColor(label->fontColor));
     }
-    if (const auto swatch = model_.params.swatchColor) {
+    if (const auto swatch = model_.document.params.swatchColor) {
         ui_->labelColorSwatch->setAutoFillBackground(true);
         setLabelColours(ui_->labelColorSwatch, toQColor(*swatch), Qt::black);
     }
     ui_->btnDraw->setText(QString::fromStdString(model_.btnDrawCaption()));
     {
         const QSignalBlocker blocker(ui_->ComboBox1);
-        if (ui_->ComboBox1->currentIndex() != model_.styleIndex)
-            ui_->ComboBox1->setCurrentIndex(model_.styleIndex);
+        if (ui_->ComboBox1->currentIndex() != model_.document.styleIndex)
+            ui_->ComboBox1->setCurrentIndex(model_.document.styleIndex);
     }
     const QSignalBlocker blocker(ui_->chkbxFixOrigin);
     ui_->chkbxFixOrigin->setChecked(model_.chkbxFixOrigin);
-    if (model_.draw.canvas.exists()) ui_->Image1->showCanvas(model_.draw.canvas.data());
+    if (model_.document.draw.canvas.exists()) ui_->Image1->showCanvas(model_.document.draw.canvas.data());
     updateActions();
 }
 
@@ -216,7 +216,7 @@ void MainWindow::setWaitCursor(bool on)
 
 void MainWindow::repaintPicture()
 {
-    if (model_.draw.canvas.exists()) ui_->Image1->showCanvas(model_.draw.canvas.data());
+    if (model_.document.draw.canvas.exists()) ui_->Image1->showCanvas(model_.document.draw.canvas.data());
     ui_->Image1->repaint();
 }
 

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "export/scaled_png.h"
-#include "history/record_file.h"
-#include "history/undo_stack.h"
-#include "params/parameter_set.h"
-#include "params/settings_slots.h"
-#include "render/draw_command.h"
+#include "document/picture_document.h"
 #include "render/local_clock.h"
 #include "render/window_host.h"
 #include "ui/file_locations.h"
@@ -14,7 +9,7 @@
 
 namespace velto {
 
-// Everything the main window shows and does, without the toolkit: the view
+// The main window's form events mapped onto the picture document: the view
 // calls one of these handlers per user event, then shows the state again.
 class MainWindowModel {
 public:
@@ -25,65 +20,42 @@ public:
     {
     }
 
-    // The threads of every pass and every large render; they take turns.
-    WorkerPool workers;
-    ParameterSet params;
-    SettingsSlots settings;
-    DrawCommand draw;
-    UndoStack history;
-    int styleIndex = 1;  // ComboBox1's selected item; -1 when none
+    PictureDocument document;
     bool chkbxFixOrigin = true;
 
-    std::string btnDrawCaption() const { return draw.busy() ? "Busy" : "Draw"; }
+    std::string btnDrawCaption() const { return document.draw.busy() ? "Busy" : "Draw"; }
 
-    // Loads slot "style1", seeds the generator, creates the canvas and clears it.
+    // Prepares the settings folder, then starts the document with the
+    // generator seeded by the clock's milliseconds.
     void FormCreate();
 
+    // Draw, Random and Clear, told apart by the sender's name.
     void btnDrawClick(const std::string& senderName);
     void DrawOnChange();
+    // Loads the slot of the style now selected.
     void ComboBox1Change();
     void Image1ContextPopup();
     void btnResetOriginClick();
+    // Save: the picture under a new timestamped name beside the others.
     void btnSaveClick();
     void buttonSetFadeClick();
     void Button3Click();
     // A movement notification of the slider named sliderName.
     void sliderMoved(const std::string& sliderName, std::int32_t position);
 
-    // Takes back the last pass, or takes it again: planes, canvas, drawn
-    // flag and panel as they were on that side of it. The generator is not
-    // rewound and the settings file is not written.
-    bool canUndo() const { return !draw.busy() && history.canUndo(); }
-    bool canRedo() const { return !draw.busy() && history.canRedo(); }
-    void undo();
-    void redo();
+    void undo() { document.undo(); }
+    void redo() { document.redo(); }
+    void openPicture(const std::string& path) { document.open(path); }
 
-    // Opens a saved picture (its PNG, record file or sidecar): replays its
-    // record, or takes its pixels when it has none, and loads its sidecar
-    // into the panel, so that drawing goes on as in the session that saved
-    // it. A file that is not such a picture changes nothing.
-    void openPicture(const std::string& path);
-
-    // A large render of the picture: the file it goes to, named as Save
-    // names a snapshot with "_<scale>x" added, and what it needs; then its
-    // settings sidecar and record, written as Save writes them.
-    struct ExportPlan {
-        ScaledPngJob job;
-        std::string png;
-        PictureRecord record;
-        double estimatedSeconds = 0;
-    };
-    ExportPlan planExport(int scale);
-    void finishExport(const ExportPlan& plan);
+    // A large render under the snapshot's name with "_<scale>x" added.
+    PictureDocument::ExportPlan planExport(int scale);
+    void finishExport(const PictureDocument::ExportPlan& plan) { document.finishExport(plan); }
 
 private:
-    void recordPass(HistoryStep step);
-    void showHistoryState(const ParameterSnapshot& panel, int style, bool drawn);
-
+    std::string settingsPath_;
     std::string snapshotBase_;
     WindowHost& host_;
     const LocalClock& clock_;
-    ColorPlanes planesBefore_;  // the planes as the running pass found them
 };
 
 }  // namespace velto

@@ -17,7 +17,7 @@
 void MainWindow::exportPicture()
 {
     run([this] {
-        velto::MainWindowModel::ExportPlan plan = model_.planExport(1);
+        velto::PictureDocument::ExportPlan plan = model_.planExport(1);
         // A snapshot's PNG is typically a quarter of its raw pixels.
         ExportDialog ask(this, plan.estimatedSeconds, 700.0 * 700 * 3 / 4);
         if (ask.exec() != QDialog::Accepted) return;
@@ -33,7 +33,7 @@ void MainWindow::exportPicture()
         bool completed = false;
         std::thread worker([&] {
             try {
-                completed = velto::writeScaledPng(plan.job, plan.png, model_.workers,
+                completed = velto::writeScaledPng(plan.job, plan.png, model_.document.workers,
                                                   [&](double fraction) { done = static_cast<int>(fraction * 1000); },
                                                   &cancel);
             } catch (...) {

@@ -51,12 +51,12 @@ void MainWindow::createActions()
 void MainWindow::updateActions()
 {
     if (!undoAction_) return;
-    undoAction_->setEnabled(model_.canUndo());
-    redoAction_->setEnabled(model_.canRedo());
-    const bool idle = !model_.draw.busy();
+    undoAction_->setEnabled(model_.document.canUndo());
+    redoAction_->setEnabled(model_.document.canRedo());
+    const bool idle = !model_.document.draw.busy();
     openAction_->setEnabled(idle);
-    saveAction_->setEnabled(idle && model_.draw.canvas.exists());
-    exportAction_->setEnabled(idle && model_.history.hasPictureRecords());
+    saveAction_->setEnabled(idle && model_.document.draw.canvas.exists());
+    exportAction_->setEnabled(idle && model_.document.history.hasPictureRecords());
 }
 
 void MainWindow::openPictureDialog()

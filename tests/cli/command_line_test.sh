@@ -11,31 +11,45 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 size_of() { file "$1" | grep -o '[0-9]* x [0-9]*'; }
 status_of() { local status=0; "$@" > "$work/out" 2> "$work/err" || status=$?; echo "$status"; }
 
-# Random pictures, each with its settings and record; the same seed, the same pictures.
-"$program" random --style 2 --seed 7 --draws 2 --count 2 -o "$work/a" 2> /dev/null \
-  && fail "random wrote into a folder that does not exist"
-mkdir "$work/a" "$work/b"
-"$program" random --style 2 --seed 7 --draws 2 --count 2 -o "$work/a"
+# Random pictures, each with its settings and record, into folders made for
+# them: the same command gives the same bytes, whatever the clock or TMPDIR.
+TMPDIR=/nonexistent "$program" random --style 2 --seed 7 --draws 2 --count 2 -o "$work/a/new"
+sleep 0.01
 "$program" random --style 2 --seed 7 --draws 2 --count 2 -o "$work/b"
+mv "$work/a/new/"* "$work/a/" && rmdir "$work/a/new"
 for n in 1 2; do
-  picture="$work/a/velto022_7_$n.png"
-  for file in "$picture" "$picture.ini" "$picture.json"; do [ -f "$file" ] || fail "random did not write $file"; done
-  cmp -s "$picture" "$work/b/velto022_7_$n.png" || fail "the same seed gave another picture"
-  grep -q '^style2strength=' "$picture.ini" || fail "the sidecar lacks the style's slot"
+  picture="velto022_2_7_$n.png"
+  for file in "$picture" "$picture.ini" "$picture.json"; do
+    [ -f "$work/a/$file" ] || fail "random did not write $file"
+    cmp -s "$work/a/$file" "$work/b/$file" || fail "the same command gave another $file"
+  done
+  grep -q '^style2strength=' "$work/a/$picture.ini" || fail "the sidecar lacks the style's slot"
 done
-cmp -s "$work/a/velto022_7_1.png" "$work/a/velto022_7_2.png" && fail "two pictures came out alike"
-[ "$(size_of "$work/a/velto022_7_1.png")" = "700 x 700" ] || fail "random's picture is not 700 x 700"
+cmp -s "$work/a/velto022_2_7_1.png" "$work/a/velto022_2_7_2.png" && fail "two pictures came out alike"
+[ "$(size_of "$work/a/velto022_2_7_1.png")" = "700 x 700" ] || fail "random's picture is not 700 x 700"
+# Another style with the same seed has names of its own; an existing name stops a batch.
+"$program" random --style 3 --seed 7 --count 2 -o "$work/b"
+[ "$(ls "$work/b" | grep -c 'png$')" = 4 ] || fail "a second batch replaced the first: $(ls "$work/b")"
+cp "$work/b/velto022_3_7_2.png" "$work/before.png"
+[ "$(status_of "$program" random --style 3 --seed 7 --draws 4 --count 2 -o "$work/b")" = 1 ] \
+  || fail "random replaced an existing picture"
+grep -q 'velto022_3_7_1.png" exists; give --overwrite' "$work/err" || fail "unexpected message: $(cat "$work/err")"
+cmp -s "$work/b/velto022_3_7_2.png" "$work/before.png" || fail "a refused batch changed a picture"
+"$program" random --style 3 --seed 7 --draws 4 --count 2 -o "$work/b" --overwrite
+cmp -s "$work/b/velto022_3_7_2.png" "$work/before.png" && fail "--overwrite did not replace the picture"
+rm -r "$work/b" "$work/before.png"
 
 # Renders: at 2x, a band of rows, from the record as well as the PNG.
-"$program" render "$work/a/velto022_7_1.png" -s 2
-[ "$(size_of "$work/a/velto022_7_1_2x.png")" = "1400 x 1400" ] || fail "render -s 2 is not 1400 x 1400"
-"$program" render "$work/a/velto022_7_1.png.json" -s 2 --tile-rows 700:1400 -o "$work/band.png"
+"$program" render "$work/a/velto022_2_7_1.png" -s 2
+[ "$(size_of "$work/a/velto022_2_7_1_2x.png")" = "1400 x 1400" ] || fail "render -s 2 is not 1400 x 1400"
+"$program" render "$work/a/velto022_2_7_1.png.json" -s 2 --tile-rows 700:1400 -o "$work/band.png"
 [ "$(size_of "$work/band.png")" = "1400 x 700" ] || fail "the band is not 1400 x 700"
 pngcheck -q "$work/band.png" > /dev/null || fail "pngcheck rejects the band"
 
 # Bad usage: status 2 and one line.
 for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-rows 5:2" \
-             "random --count 0" "random --style 9" "random --bogus" "random extra"; do
+             "random --count 0" "random --style 9" "random --bogus" "random extra" \
+             "rendr x.png" "rendr" "missing.png" "$work/missing.png" "--bogus"; do
   # shellcheck disable=SC2086
   [ "$(status_of "$program" $usage)" = 2 ] || fail "'$usage' did not end with status 2"
   [ "$(wc -l < "$work/err")" = 1 ] || fail "'$usage' did not print one line: $(cat "$work/err")"
@@ -47,8 +61,15 @@ printf '{"format":"velto022 picture record","formatVersion":1,"randomState":1,"s
 [ "$(status_of "$program" render "$work/hostile.png")" = 1 ] || fail "a hostile record did not fail"
 grep -q "hostile.png.json" "$work/err" || fail "the message does not name the record: $(cat "$work/err")"
 [ "$(status_of "$program" render "$work/none.png")" = 1 ] || fail "a missing record did not fail"
-[ "$(status_of "$program" render "$work/a/velto022_7_1.png" -o "$work/no/such/folder/x.png")" = 1 ] \
+[ "$(status_of "$program" render "$work/a/velto022_2_7_1.png" -o "$work/band.png/x.png")" = 1 ] \
   || fail "an unwritable output did not fail"
-grep -q 'Cannot create file ".*x.png"' "$work/err" || fail "unexpected message: $(cat "$work/err")"
-[ -z "$(ls -A "$work" | grep -v '^[ab]$\|hostile\|band.png\|^out$\|^err$')" ] || fail "stray files: $(ls -A "$work")"
+grep -q 'Cannot create folder ".*band.png"' "$work/err" || fail "unexpected message: $(cat "$work/err")"
+[ "$(wc -l < "$work/err")" = 1 ] || fail "the failure took more than one line: $(cat "$work/err")"
+
+# The window without a display is one line too; --help-all lists the program's options.
+[ "$(status_of "$program")" = 1 ] || fail "the window without a display did not end with status 1"
+grep -q "no display" "$work/err" || fail "unexpected message: $(cat "$work/err")"
+"$program" --help-all > "$work/out"
+grep -q "render" "$work/out" && grep -q -- "-platform" "$work/out" || fail "--help-all lacks options: $(cat "$work/out")"
+[ -z "$(ls -A "$work" | grep -v '^a$\|hostile\|band.png\|^out$\|^err$')" ] || fail "stray files: $(ls -A "$work")"
 echo "command line test passed"

@@ -49,7 +49,7 @@ struct WindowFixture : ::testing::Test {
     }
     QString text(const char* labelName) { return widget<QLabel>(labelName)->text(); }
     std::string settings() { return readFile(dir.file("velto022.ini")); }
-    std::uint32_t generatorState() { return window.model().draw.generator.randomState; }
+    std::uint32_t generatorState() { return window.model().document.draw.generator.randomState; }
 
     // Generator state after `passes` plain style-1 passes (six draws each).
     std::uint32_t afterPasses(std::uint32_t state, int passes)
@@ -115,12 +115,12 @@ TEST_F(WindowFixture, ButtonsRunTheirCommands)
     EXPECT_NE(text("labelWidth"), "500");
 
     widget<QSlider>("tbBGColor")->setValue(0);
-    window.model().params.labelBGColor.text = "90";
+    window.model().document.params.labelBGColor.text = "90";
     QTest::mouseClick(widget<QPushButton>("btnClear"), Qt::LeftButton);
     EXPECT_EQ(widget<QSlider>("tbBGColor")->value(), 90);
-    EXPECT_EQ(window.model().draw.colorPlanes.at(0, 10, 10), 90);
+    EXPECT_EQ(window.model().document.draw.colorPlanes.at(0, 10, 10), 90);
 
-    window.model().params.labelFadeValue.text = "55";
+    window.model().document.params.labelFadeValue.text = "55";
     QTest::mouseClick(widget<QPushButton>("buttonSetFade"), Qt::LeftButton);
     EXPECT_EQ(text("labelFadeMin"), "55");
     EXPECT_EQ(widget<QSlider>("tbFadeMin")->value(), 55);
@@ -133,8 +133,8 @@ TEST_F(WindowFixture, SliderMovementRewritesItsLabel)
     width->setFocus();
     QTest::keyClick(width, Qt::Key_Right);
     EXPECT_EQ(text("labelWidth"), "501");
-    EXPECT_EQ(window.model().params.tbWidth.position(), 501);
-    window.model().params.labelWidth.text = "typed";
+    EXPECT_EQ(window.model().document.params.tbWidth.position(), 501);
+    window.model().document.params.labelWidth.text = "typed";
     width->triggerAction(QAbstractSlider::SliderMove);  // a move to where it stands
     EXPECT_EQ(text("labelWidth"), "501");
 }
@@ -172,22 +172,22 @@ TEST_F(WindowFixture, ChoosingAStyleLoadsItsSlot)
     auto* styles = widget<QComboBox>("ComboBox1");
     styles->setCurrentIndex(3);
     emit styles->activated(3);
-    window.model().params.labelWidth.text = "321";
+    window.model().document.params.labelWidth.text = "321";
     QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
     styles->setCurrentIndex(0);
     emit styles->activated(0);
-    EXPECT_EQ(window.model().styleIndex, 0);
+    EXPECT_EQ(window.model().document.styleIndex, 0);
     EXPECT_EQ(text("labelWidth"), "500");
 
     styles->lineEdit()->selectAll();
     QTest::keyClicks(styles->lineEdit(), "3");
-    EXPECT_EQ(window.model().styleIndex, 3);
+    EXPECT_EQ(window.model().document.styleIndex, 3);
     EXPECT_EQ(text("labelWidth"), "321");
 
     QTest::keyClicks(styles->lineEdit(), "9");
     QTest::keyClick(styles->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(styles->count(), 5);
-    EXPECT_EQ(window.model().styleIndex, 3);
+    EXPECT_EQ(window.model().document.styleIndex, 3);
 }
 
 TEST_F(WindowFixture, DrawShowsBusyWhilePaintingAndRestoresAfterwards)
@@ -216,15 +216,15 @@ TEST_F(WindowFixture, DrawShowsBusyWhilePaintingAndRestoresAfterwards)
 
 TEST_F(WindowFixture, ErrorsGoToTheReporterAndTheWindowStaysUsable)
 {
-    window.model().params.labelWidth.text = "junk";
+    window.model().document.params.labelWidth.text = "junk";
     QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
     ASSERT_EQ(reported, QStringList{"'junk' is not a valid integer value."});
     EXPECT_EQ(widget<QPushButton>("btnDraw")->text(), "Draw");
 
-    window.model().params.labelWidth.text = "250";
-    window.model().params.tbSpazMin.setPosition(1);
-    window.model().params.labelSpazMin.text = "0";
-    window.model().params.labelSpazRange.text = "0";
+    window.model().document.params.labelWidth.text = "250";
+    window.model().document.params.tbSpazMin.setPosition(1);
+    window.model().document.params.labelSpazMin.text = "0";
+    window.model().document.params.labelSpazRange.text = "0";
     QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
     EXPECT_EQ(reported.back(), "Floating point division by zero.");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -312,7 +312,7 @@ TEST_F(WindowFixture, ADroppedPictureOpens)
     const QImage saved = widget<QWidget>("Image1")->grab().toImage();
     const QString png = QDir(QString::fromStdString(dir.path().string()))
                             .entryList({"*.png"}, QDir::Files).first();
-    window.model().params.tbBGColor.setPosition(90);  // a grey no saved picture is
+    window.model().document.params.tbBGColor.setPosition(90);  // a grey no saved picture is
     QTest::mouseClick(widget<QPushButton>("btnClear"), Qt::LeftButton);
     ASSERT_NE(widget<QWidget>("Image1")->grab().toImage(), saved);
 
@@ -362,12 +362,12 @@ TEST_F(WindowFixture, ThePictureStaysSharpAndPointsMapToTheirCanvasPixels)
     // Cursor positions come in whole logical pixels, finer than canvas
     // pixels only where the scale factor is not whole.
     const int slack = scale == ratio ? 0 : 1;
-    EXPECT_LE(std::abs(std::stoi(window.model().params.labelXOffset.text) + 250), slack);
-    EXPECT_LE(std::abs(std::stoi(window.model().params.labelYOffset.text) - 250), slack);
+    EXPECT_LE(std::abs(std::stoi(window.model().document.params.labelXOffset.text) + 250), slack);
+    EXPECT_LE(std::abs(std::stoi(window.model().document.params.labelYOffset.text) - 250), slack);
 
     window.model().btnDrawClick("btnRandom");
     const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB888);
-    const std::uint8_t* canvas = window.model().draw.canvas.data();
+    const std::uint8_t* canvas = window.model().document.draw.canvas.data();
     for (const QPoint c : {QPoint(0, 0), QPoint(350, 123), QPoint(699, 699), QPoint(17, 650)}) {
         const std::uint8_t* bgr = canvas + c.y() * 2100 + 3 * c.x();
         for (int d = 0; d < scale; ++d) {

@@ -1,4 +1,4 @@
-#include "ui/view_navigation.h"
+#include "document/view_navigation.h"
 
 #include "params/int32_wrap.h"
 #include "params/str_to_int.h"
@@ -39,7 +39,7 @@ std::int32_t getYcenter(const ParameterSet& params)
     return wrapTo32(getPointData(pictureCentre, params.tbRange.position(), params.tbYOffset.position()));
 }
 
-void Image1ContextPopup(ParameterSet& params, CursorPoint cursor, bool fixOrigin)
+void recentreView(ParameterSet& params, CursorPoint cursor, bool fixOrigin)
 {
     const std::int32_t xc = getXcenter(params);
     const std::int32_t yc = getYcenter(params);
@@ -58,7 +58,7 @@ void Image1ContextPopup(ParameterSet& params, CursorPoint cursor, bool fixOrigin
     params.tbYOffset.setPosition(newY);
 }
 
-void btnResetOriginClick(ParameterSet& params)
+void resetOrigin(ParameterSet& params)
 {
     params.labelXorigin.text = std::to_string(pictureCentre);
     params.labelYorigin.text = std::to_string(pictureCentre);

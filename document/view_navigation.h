@@ -13,12 +13,12 @@ std::int64_t getPointData(std::int32_t pixel, std::int32_t zoom, std::int32_t of
 std::int32_t getXcenter(const ParameterSet& params);
 std::int32_t getYcenter(const ParameterSet& params);
 
-// Right-click on the picture: shifts the offsets by the cursor's distance from
+// A right-click on the picture: shifts the offsets by the cursor's distance from
 // the centre and, unless the origin is fixed, mirrors the origin about the
 // cursor. Draws nothing.
-void Image1ContextPopup(ParameterSet& params, CursorPoint cursor, bool fixOrigin);
+void recentreView(ParameterSet& params, CursorPoint cursor, bool fixOrigin);
 
 // Puts the origin back in the middle of the picture.
-void btnResetOriginClick(ParameterSet& params);
+void resetOrigin(ParameterSet& params);
 
 }  // namespace velto

@@ -1,10 +1,10 @@
-// Opening a saved picture: MainWindowModel::openPicture.
+// Opening a saved picture: PictureDocument::open.
+#include "document/picture_document.h"
 #include "export/png_reader.h"
 #include "history/record_file.h"
 #include "history/replay.h"
 #include "params/parameter_snapshot.h"
 #include "params/velto_error.h"
-#include "ui/main_window_model.h"
 
 #include <cstring>
 #include <filesystem>
@@ -63,7 +63,7 @@ void replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel
 
 }  // namespace
 
-void MainWindowModel::openPicture(const std::string& path)
+void PictureDocument::open(const std::string& path)
 {
     const PicturePaths paths = picturePathsFor(path);
     std::optional<PictureRecord> record;

@@ -1,0 +1,24 @@
+#include "cli/output_files.h"
+
+#include "params/velto_error.h"
+
+#include <filesystem>
+
+namespace velto::cli {
+
+void createOutputFolder(const std::string& folder)
+{
+    if (folder.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw Error("Cannot create folder \"" + folder + "\". " + error.message());
+}
+
+void refuseToReplace(const std::string& path, bool overwrite)
+{
+    std::error_code ignored;
+    if (!overwrite && std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found)
+        throw Error("\"" + path + "\" exists; give --overwrite to replace it");
+}
+
+}  // namespace velto::cli

@@ -1,0 +1,132 @@
+#include "document/picture_document.h"
+
+#include "export/snapshot.h"
+#include "history/record_file.h"
+#include "params/velto_error.h"
+
+namespace velto {
+namespace {
+
+// A picture opened from pixels alone has no passes to start from; its PNG is
+// all there is of it.
+bool hasWholeRecord(const PictureRecord& record)
+{
+    return !record.passes.empty() && !record.passes.front().values.drawn &&
+           record.passes.front().outcome.completed();
+}
+
+}  // namespace
+
+PictureDocument::PictureDocument(std::unique_ptr<SettingsStore> store, WindowHost& host, int threads)
+    : workers(threads), settings(params, std::move(store)), draw(params, settings, host, workers), host_(host)
+{
+}
+
+void PictureDocument::start(std::uint32_t seed)
+{
+    draw.canvasDrawn = false;
+    try {
+        settings.ReadIniFile("style1");
+    } catch (const Error&) {
+        // Draw and Save always need a canvas, even after a bad first slot.
+        draw.CanvasSpaz();
+        throw;
+    }
+    draw.generator.randomState = seed;
+    draw.CanvasSpaz();
+    pass(PassKind::Clear);
+    // The opening picture is where history starts.
+    history.settle();
+}
+
+void PictureDocument::pass(PassKind kind)
+{
+    HistoryStep step;
+    step.panelBefore = captureParameters(params);
+    step.styleIndex = styleIndex;
+    step.drawnBefore = draw.canvasDrawn;
+    planesBefore_ = draw.colorPlanes;
+    try {
+        draw.run(kind, styleIndex);
+    } catch (...) {
+        recordPass(std::move(step));
+        throw;
+    }
+    recordPass(std::move(step));
+}
+
+void PictureDocument::recordPass(HistoryStep step)
+{
+    // A pass that stopped before its pixels changed no pixel: nothing to undo.
+    if (!draw.lastPass()) return;
+    step.record = *draw.lastPass();
+    step.delta = PlaneDelta::between(planesBefore_, draw.colorPlanes);
+    step.panelAfter = captureParameters(params);
+    step.drawnAfter = draw.canvasDrawn;
+    history.push(std::move(step));
+}
+
+void PictureDocument::chooseStyle(int style)
+{
+    styleIndex = style;
+    settings.ReadIniFile(slotName(styleIndex));
+}
+
+void PictureDocument::undo()
+{
+    if (!canUndo()) return;
+    const HistoryStep& step = history.undo();
+    step.delta.revert(draw.colorPlanes);
+    showHistoryState(step.panelBefore, step.styleIndex, step.drawnBefore);
+}
+
+void PictureDocument::redo()
+{
+    if (!canRedo()) return;
+    const HistoryStep& step = history.redo();
+    step.delta.apply(draw.colorPlanes);
+    showHistoryState(step.panelAfter, step.styleIndex, step.drawnAfter);
+}
+
+void PictureDocument::showHistoryState(const ParameterSnapshot& panel, int style, bool drawn)
+{
+    paintCanvas(draw.colorPlanes, draw.canvas);
+    restoreParameters(params, panel);
+    styleIndex = style;
+    draw.canvasDrawn = drawn;
+    host_.repaintPicture();
+}
+
+PictureRecord PictureDocument::record() const
+{
+    return {history.pictureRecords(), draw.generator.randomState, styleIndex};
+}
+
+void PictureDocument::save(const std::string& png)
+{
+    writeSnapshot(draw.canvas, settings, styleIndex, png, host_);
+    const PictureRecord whole = record();
+    if (hasWholeRecord(whole)) writeRecordFile(whole, recordPathFor(png));
+}
+
+PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::string& png) const
+{
+    ExportPlan plan;
+    plan.record = record();
+    if (!hasWholeRecord(plan.record))
+        throw Error("This picture was opened from its pixels alone; it has no record to render larger");
+    plan.job.passes = plan.record.passes;
+    plan.job.scale = scale;
+    plan.png = png;
+    // Each pass costs about what it cost on the canvas, times the pixels.
+    plan.estimatedSeconds = draw.lastPassSeconds() * static_cast<double>(plan.job.passes.size()) * scale * scale;
+    return plan;
+}
+
+void PictureDocument::finishExport(const ExportPlan& plan)
+{
+    settings.WriteIniFile(slotName(plan.record.styleIndex), plan.png);
+    writeRecordFile(plan.record, recordPathFor(plan.png));
+}
+
+}  // namespace velto

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "export/scaled_png.h"
+#include "history/record_file.h"
+#include "history/undo_stack.h"
+#include "params/parameter_set.h"
+#include "params/settings_slots.h"
+#include "render/draw_command.h"
+#include "render/pass_kind.h"
+#include "render/window_host.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velto {
+
+// A picture being made: the panel's parameters, the style slots, the
+// generator, the canvas and its planes, and the history of its passes. The
+// window and the command line both work through it.
+class PictureDocument {
+public:
+    // threads: how many the passes and large renders may use (0: every core).
+    PictureDocument(std::unique_ptr<SettingsStore> store, WindowHost& host, int threads = 0);
+
+    // The threads of every pass and every large render; they take turns.
+    WorkerPool workers;
+    ParameterSet params;
+    SettingsSlots settings;
+    DrawCommand draw;
+    UndoStack history;
+    int styleIndex = 1;  // the selected style; -1 when none
+
+    // Loads slot "style1", seeds the generator, creates the canvas and
+    // clears it; the opening picture is where history starts.
+    void start(std::uint32_t seed);
+    // One pass, an undoable step of the history once it reached its pixels.
+    void pass(PassKind kind);
+    // Selects a style and loads its slot.
+    void chooseStyle(int style);
+
+    // Takes back the last pass, or takes it again: planes, canvas, drawn
+    // flag and panel as they were on that side of it. The generator is not
+    // rewound and the settings are not written.
+    bool canUndo() const { return !draw.busy() && history.canUndo(); }
+    bool canRedo() const { return !draw.busy() && history.canRedo(); }
+    void undo();
+    void redo();
+
+    // Opens a saved picture (its PNG, record file or sidecar): replays its
+    // record, or takes its pixels when it has none, and loads its sidecar
+    // into the panel, so that drawing goes on as in the session that saved
+    // it. A file that is not such a picture changes nothing.
+    void open(const std::string& path);
+
+    // The record of the picture as it stands.
+    PictureRecord record() const;
+    // Writes the canvas as png, the panel as its "<png>.ini" sidecar and,
+    // when the picture has one, its record as "<png>.json".
+    void save(const std::string& png);
+
+    // A large render of the picture into png, what it needs and how long it
+    // may take; then its sidecar and record, written as Save writes them.
+    struct ExportPlan {
+        ScaledPngJob job;
+        std::string png;
+        PictureRecord record;
+        double estimatedSeconds = 0;
+    };
+    ExportPlan planExport(int scale, const std::string& png) const;
+    void finishExport(const ExportPlan& plan);
+
+private:
+    void recordPass(HistoryStep step);
+    void showHistoryState(const ParameterSnapshot& panel, int style, bool drawn);
+
+    WindowHost& host_;
+    ColorPlanes planesBefore_;  // the planes as the running pass found them
+};
+
+}  // namespace velto
