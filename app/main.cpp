@@ -42,36 +42,45 @@ velto::FileLocations fileLocations(const std::string& executable)
     const auto place = [](QStandardPaths::StandardLocation location) {
         return QFile::encodeName(QStandardPaths::writableLocation(location)).toStdString();
     };
-    return velto::userLocations(place(QStandardPaths::AppConfigLocation),
-                                place(QStandardPaths::PicturesLocation));
+    return velto::userLocations(place(QStandardPaths::AppConfigLocation), place(QStandardPaths::PicturesLocation));
 }
 
 // The toolkit's own options that --help-all adds.
-constexpr const char* toolkitHelp =
-    "\nToolkit options (as every Qt program takes them):\n"
-    "  -platform NAME[:OPTIONS]   The window system plugin (xcb, wayland, offscreen).\n"
-    "  -display DISPLAY           The X display to open the window on.\n"
-    "  -style STYLE               The widget style (Fusion, Windows).\n"
-    "  -stylesheet FILE           A style sheet for the widgets.\n"
-    "  -geometry WxH+X+Y          The window's size and place.\n"
-    "  -reverse                   Right-to-left layout.\n"
-    "  -platformtheme NAME        The platform theme.\n"
-    "  -plugin NAME               An extra input plugin.\n";
+constexpr const char* toolkitHelp = "\nToolkit options (as every Qt program takes them):\n"
+                                    "  -platform NAME[:OPTIONS]   The window system plugin (xcb, wayland, offscreen).\n"
+                                    "  -display DISPLAY           The X display to open the window on.\n"
+                                    "  -style STYLE               The widget style (Fusion, Windows).\n"
+                                    "  -stylesheet FILE           A style sheet for the widgets.\n"
+                                    "  -geometry WxH+X+Y          The window's size and place.\n"
+                                    "  -reverse                   Right-to-left layout.\n"
+                                    "  -platformtheme NAME        The platform theme.\n"
+                                    "  -plugin NAME               An extra input plugin.\n";
 
 // The options QApplication takes for itself.
 QStringList toolkitOptions()
 {
-    return {QStringLiteral("platform"),   QStringLiteral("platformpluginpath"),
-            QStringLiteral("platformtheme"), QStringLiteral("plugin"),
-            QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-            QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),
-            QStringLiteral("stylesheet"), QStringLiteral("widgetcount"),
-            QStringLiteral("style"),      QStringLiteral("session"),
-            QStringLiteral("display"),    QStringLiteral("geometry"),
-            QStringLiteral("title"),      QStringLiteral("name"),
-            QStringLiteral("visual"),     QStringLiteral("ncols"),
-            QStringLiteral("cmap"),       QStringLiteral("nograb"),
-            QStringLiteral("dograb"),     QStringLiteral("qmljsdebugger")};
+    return {QStringLiteral("platform"),
+            QStringLiteral("platformpluginpath"),
+            QStringLiteral("platformtheme"),
+            QStringLiteral("plugin"),
+            QStringLiteral("qwindowgeometry"),
+            QStringLiteral("qwindowicon"),
+            QStringLiteral("qwindowtitle"),
+            QStringLiteral("reverse"),
+            QStringLiteral("stylesheet"),
+            QStringLiteral("widgetcount"),
+            QStringLiteral("style"),
+            QStringLiteral("session"),
+            QStringLiteral("display"),
+            QStringLiteral("geometry"),
+            QStringLiteral("title"),
+            QStringLiteral("name"),
+            QStringLiteral("visual"),
+            QStringLiteral("ncols"),
+            QStringLiteral("cmap"),
+            QStringLiteral("nograb"),
+            QStringLiteral("dograb"),
+            QStringLiteral("qmljsdebugger")};
 }
 
 // What keeps the window from opening with these picture arguments, told
@@ -89,7 +98,9 @@ std::string pictureArgumentError(const QStringList& pictures)
     if (pictures.size() > 1) return "give at most one picture to open";
     if (!isFile || ::access(bytes.c_str(), R_OK) != 0)
         return "cannot open '" + first.toStdString() + "': " +
-               (isFile ? std::strerror(errno) : error ? error.message() : "not a file");
+               (isFile  ? std::strerror(errno)
+                : error ? error.message()
+                        : "not a file");
     return {};
 }
 
@@ -140,9 +151,9 @@ int main(int argc, char** argv)
     const bool helpAll = given.contains(QStringLiteral("--help-all"));
     if (helpAll || given.contains(QStringLiteral("--help")) || given.contains(QStringLiteral("-h"))) {
         parser.parse(given);
-        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                        QStringLiteral("velto022"))),
-                   stdout);
+        std::fputs(
+            qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("velto022"))),
+            stdout);
         if (helpAll) std::fputs(toolkitHelp, stdout);
         return 0;
     }

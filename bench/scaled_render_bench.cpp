@@ -31,8 +31,8 @@ const std::vector<velto::PassRecord>& fixedHistory()
 
 void perMegapixel(benchmark::State& state, double megapixels)
 {
-    state.counters["ms_per_Mpx"] = benchmark::Counter(
-        1e3 * megapixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_Mpx"] = benchmark::Counter(1e3 * megapixels, benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
 }
 
 void WindowPassReplay(benchmark::State& state)

@@ -56,18 +56,28 @@ void makePicture(const RandomJob& job, int index)
 int randomCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Makes pictures from a style's default settings and Random draws, each with its settings\n"
-        "and record, so that any of them can be opened in the window and continued."));
+    parser.setApplicationDescription(
+        QStringLiteral("Makes pictures from a style's default settings and Random draws, each with its settings\n"
+                       "and record, so that any of them can be opened in the window and continued."));
     parser.addOptions({
         {QStringLiteral("style"), QStringLiteral("Style, 0 to 4 (default 1)."), QStringLiteral("N")},
-        {QStringLiteral("seed"), QStringLiteral("Generator state of the first picture (default: from the clock); picture n starts from S + n - 1."), QStringLiteral("S")},
+        {QStringLiteral("seed"),
+         QStringLiteral(
+             "Generator state of the first picture (default: from the clock); picture n starts from S + n - 1."),
+         QStringLiteral("S")},
         {QStringLiteral("draws"), QStringLiteral("Random draws per picture (default 1)."), QStringLiteral("D")},
         {QStringLiteral("count"), QStringLiteral("How many pictures (default 1)."), QStringLiteral("C")},
-        {{QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale of the PNGs, 1 to 32 (default 1)."), QStringLiteral("K")},
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Folder for the pictures (default: the current one)."), QStringLiteral("DIR")},
-        {{QStringLiteral("j"), QStringLiteral("threads")}, QStringLiteral("Threads to use (default: every core)."), QStringLiteral("N")},
-        {QStringLiteral("overwrite"), QStringLiteral("Replace pictures of the same names (by default an existing file stops the batch).")},
+        {{QStringLiteral("s"), QStringLiteral("scale")},
+         QStringLiteral("Scale of the PNGs, 1 to 32 (default 1)."),
+         QStringLiteral("K")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("Folder for the pictures (default: the current one)."),
+         QStringLiteral("DIR")},
+        {{QStringLiteral("j"), QStringLiteral("threads")},
+         QStringLiteral("Threads to use (default: every core)."),
+         QStringLiteral("N")},
+        {QStringLiteral("overwrite"),
+         QStringLiteral("Replace pictures of the same names (by default an existing file stops the batch).")},
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (!parser.positionalArguments().isEmpty()) throw UsageError("random takes no file arguments");

@@ -41,14 +41,23 @@ std::pair<int, int> rowRange(const QString& text, int size)
 int renderCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Renders a saved picture again at K times its size (700 K pixels a side)."));
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The picture's .json record, or its PNG beside one."));
+    parser.setApplicationDescription(
+        QStringLiteral("Renders a saved picture again at K times its size (700 K pixels a side)."));
+    parser.addPositionalArgument(QStringLiteral("INPUT"),
+                                 QStringLiteral("The picture's .json record, or its PNG beside one."));
     parser.addOptions({
-        {{QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale, 1 to 32 (default 1)."), QStringLiteral("K")},
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The PNG to write (default <picture>_<K>x.png)."), QStringLiteral("OUT.png")},
-        {QStringLiteral("tile-rows"), QStringLiteral("Only output rows A to B - 1, counted from the top, into their own PNG."), QStringLiteral("A:B")},
-        {{QStringLiteral("j"), QStringLiteral("threads")}, QStringLiteral("Threads to use (default: every core)."), QStringLiteral("N")},
+        {{QStringLiteral("s"), QStringLiteral("scale")},
+         QStringLiteral("Scale, 1 to 32 (default 1)."),
+         QStringLiteral("K")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("The PNG to write (default <picture>_<K>x.png)."),
+         QStringLiteral("OUT.png")},
+        {QStringLiteral("tile-rows"),
+         QStringLiteral("Only output rows A to B - 1, counted from the top, into their own PNG."),
+         QStringLiteral("A:B")},
+        {{QStringLiteral("j"), QStringLiteral("threads")},
+         QStringLiteral("Threads to use (default: every core)."),
+         QStringLiteral("N")},
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to render");

@@ -44,8 +44,7 @@ struct ReplayedPicture {
     UndoStack history;
 };
 
-void replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel, int style,
-                     ReplayedPicture& out)
+void replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel, int style, ReplayedPicture& out)
 {
     out.canvas.CanvasSpaz();
     PixelLoop loop;
@@ -78,8 +77,7 @@ void PictureDocument::open(const std::string& path)
         int style = record ? record->styleIndex : styleIndex;
         if (isPresent(paths.sidecar)) {
             // A sidecar holds the slot of the style it was saved with.
-            if (const auto slot = firstSlotNumber(paths.sidecar); slot && *slot >= -1 && *slot <= 4)
-                style = *slot;
+            if (const auto slot = firstSlotNumber(paths.sidecar); slot && *slot >= -1 && *slot <= 4) style = *slot;
             settings.readSlotFrom(paths.sidecar, slotName(style));
         }
         if (record) {

@@ -11,8 +11,7 @@ namespace {
 // all there is of it.
 bool hasWholeRecord(const PictureRecord& record)
 {
-    return !record.passes.empty() && !record.passes.front().values.drawn &&
-           record.passes.front().outcome.completed();
+    return !record.passes.empty() && !record.passes.front().values.drawn && record.passes.front().outcome.completed();
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 
 namespace velto {
 
-void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, const std::string& png,
-                   WindowHost& host)
+void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, const std::string& png, WindowHost& host)
 {
     host.setWaitCursor(true);
     try {

@@ -117,8 +117,7 @@ void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fil
 void SettingsSlots::writeSlot(IniFile& ini, const std::string& slot) const
 {
     const ParameterSet& p = params_;
-    for (const LabelKey& key : labelKeys)
-        ini.writeString(key.section, slot + key.suffix, (p.*key.label).text);
+    for (const LabelKey& key : labelKeys) ini.writeString(key.section, slot + key.suffix, (p.*key.label).text);
     ini.writeInteger("strength", slot + "strength", p.tbStrength.position());
     ini.writeInteger("offset", slot + "xoffset", p.tbXOffset.position());
     ini.writeInteger("offset", slot + "yoffset", p.tbYOffset.position());

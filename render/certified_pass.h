@@ -2,10 +2,10 @@
 
 #include "render/axis_terms.h"
 #include "render/certified_field.h"
+#include "render/column_kernel.h"
 #include "render/warp_bases.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 namespace velto {
@@ -17,16 +17,20 @@ namespace velto {
 class CertifiedPass {
 public:
     CertifiedPass(const Field& field, VectorSet vectors, int style)
-        : field_(field), certified_(field, vectors),
-          fromAxes_(field.separable() && CertifiedField::takesAxes(style))
+        : field_(field), certified_(field, vectors), fromAxes_(field.separable() && CertifiedField::takesAxes(style))
     {
         for (int j = 0; j < side; ++j) dy_[j] = static_cast<double>(std::int64_t{j} - field.values().Cy);
         if (!fromAxes_) return;
         for (int j = 0; j < side; ++j) {
             switch (style) {
-            case 1: setRow(j, axisTerms<1, true>(field, j), 1); break;
-            case 2: setRow(j, axisTerms<2, true>(field, j), 2); break;
-            default: setRow(j, axisTerms<0, true>(field, j), 0);
+            case 1:
+                setRow(j, axisTerms<1, true>(field, j), 1);
+                break;
+            case 2:
+                setRow(j, axisTerms<2, true>(field, j), 2);
+                break;
+            default:
+                setRow(j, axisTerms<0, true>(field, j), 0);
             }
         }
     }
@@ -48,12 +52,7 @@ public:
                     ? certified_.bandsFromAxes(axisValues(axisTerms<Style, false>(field_, i), Style), rowY_.data(),
                                                rowFirst_.data(), rowSecond_.data(), column, side)
                     : certified_.bands(dx, dy_.data(), bx.data(), by.data(), column, side);
-            if (undecided == 0) continue;
-            for (int j = 0; j < side; ++j) {
-                if (column[j] != Field::undecided) continue;
-                undecidedPixels.fetch_add(1, std::memory_order_relaxed);
-                column[j] = field_.bandDistanceExact<Style>(dx, dy_[j], bx[j], by[j]);
-            }
+            if (undecided != 0) settleUndecided<Style>(field_, dx, dy_.data(), bx.data(), by.data(), column, side);
         }
     }
 
@@ -62,8 +61,7 @@ private:
 
     static CertifiedField::AxisValues axisValues(const AxisTerms& terms, int style)
     {
-        if (style == 1)
-            return {terms.coordinate, static_cast<double>(terms.sine), static_cast<double>(terms.cosine)};
+        if (style == 1) return {terms.coordinate, static_cast<double>(terms.sine), static_cast<double>(terms.cosine)};
         return {terms.coordinate, terms.offset, 0};
     }
     void setRow(int j, const AxisTerms& terms, int style)

@@ -22,8 +22,7 @@ void showValue(ValueLabel& label, std::int32_t value)
 
 }  // namespace
 
-DrawCommand::DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost& host,
-                         WorkerPool& pool)
+DrawCommand::DrawCommand(ParameterSet& params, SettingsSlots& slots, WindowHost& host, WorkerPool& pool)
     : params_(params), slots_(slots), host_(host), pixelLoop_(pool)
 {
 }
@@ -93,8 +92,7 @@ void DrawCommand::drawPixels(PassValues values)
         const auto start = std::chrono::steady_clock::now();
         record.outcome = pixelLoop_.run(Field(values), colorPlanes, canvas, host_, options_);
         lastPassSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (values.style == 4)
-            record.cursor = encodeCursorRuns(pixelLoop_.readings(), record.outcome.stopPixel);
+        if (values.style == 4) record.cursor = encodeCursorRuns(pixelLoop_.readings(), record.outcome.stopPixel);
         if (!record.outcome.completed()) throw Error(record.outcome.message);
     } catch (...) {
         // A failed pass still ends: the screen shows what the canvas holds

@@ -1,7 +1,6 @@
 #include "render/pixel_commit.h"
 
-#include "render/color_accumulation.h"
-#include "render/colour_step.h"
+#include "render/column_kernel.h"
 
 #include <algorithm>
 #include <array>
@@ -36,13 +35,11 @@ void writeBandBytes(const std::int32_t* distances, int rows, const std::int32_t*
 }
 
 // Every pixel of a pass that is not drawn takes the canvas colour.
-void commitUndrawn(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
-                   ColorPlanes& planes, Canvas& canvas)
+void commitUndrawn(const PassValues& v, int firstColumn, int endColumn, int end, ColorPlanes& planes, Canvas& canvas)
 {
     for (int i = firstColumn; i < endColumn; ++i) {
         const int rows = std::clamp(end - i * side, 0, side);
-        for (int j = 0; j < rows; ++j)
-            applyPassColour(v, ring[i * side + j], [&](int c) -> std::int32_t& { return planes.at(c, i, j); });
+        clearColumnPlanes(v, rows, &planes.at(0, i, 0), &planes.at(1, i, 0), &planes.at(2, i, 0));
     }
     paintColumns(planes, firstColumn, endColumn, end, canvas);
 }
@@ -71,11 +68,11 @@ int markBandBlocks(const std::int32_t* ring, int firstColumn, int endColumn, int
 
 }  // namespace
 
-void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
-                   int end, ColorPlanes& planes, Canvas& canvas, VectorSet vectors)
+void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
+                   ColorPlanes& planes, Canvas& canvas, VectorSet vectors)
 {
     if (!v.drawn) {
-        commitUndrawn(v, ring, firstColumn, endColumn, end, planes, canvas);
+        commitUndrawn(v, firstColumn, endColumn, end, planes, canvas);
         return;
     }
     // Nothing lies in a band of no width.
@@ -95,7 +92,7 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
         for (int block = 0, first = 0; first < rows; ++block, first += bandBlock) {
             if (!(marked[i] >> block & 1)) continue;
             const int n = std::min(bandBlock, rows - first);
-            step.applyWithRule(distances + first, n, red + first, green + first, blue + first);
+            commitColumnPlanes(v, step, distances + first, n, red + first, green + first, blue + first);
             if (!scattered)
                 writeBandBytes(distances + first, n, red + first, green + first, blue + first,
                                canvas.scanRows[first] + 3 * i);

@@ -3,6 +3,7 @@
 #include "params/velto_error.h"
 #include "render/axis_terms.h"
 #include "render/certified_pass.h"
+#include "render/column_kernel.h"
 #include "render/cursor_runs.h"
 #include "render/pixel_commit.h"
 #include "render/trig.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int side = Canvas::size;
 constexpr int pixelCount = passPixelCount;
-
 
 // Evaluates one column again step by step to find where it failed and why.
 template <int Style, class Trig>
@@ -61,9 +61,8 @@ void fillRowTable(const Field& field, RowTable& table)
 // once a column, what depends on Y alone once a row (style 4's Q follows
 // the cursor in both). Same operations, same bits as pixel by pixel.
 template <int Style, class Trig>
-PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int endColumn,
-                                     WarpBases& bases, bool owner, const RowTable& table,
-                                     std::int32_t* ring)
+PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int endColumn, WarpBases& bases, bool owner,
+                                     const RowTable& table, std::int32_t* ring)
 {
     const PassValues& v = field.values();
     const std::array<AxisTerms, side>& rows = table.rows;
@@ -100,9 +99,10 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
                     MeasuredTrig::sinCos(Unchecked::step(static_cast<long double>(row.coordinate) / by), s2, c2);
                     q = Unchecked::store(s2 * (c2 * Bx));
                     const long double dQ = Field::productDifference(fabsl(Bx), q, MeasuredTrig::largestArgument);
-                    distances[j] = field.settleBand<4>(
-                        field.decideBand<4>(column.coordinate, row.coordinate, p, q, 0, dQ),
-                        static_cast<double>(std::int64_t{i} - v.Cx), static_cast<double>(std::int64_t{j} - v.Cy), bx, by);
+                    distances[j] =
+                        field.settleBand<4>(field.decideBand<4>(column.coordinate, row.coordinate, p, q, 0, dQ),
+                                            static_cast<double>(std::int64_t{i} - v.Cx),
+                                            static_cast<double>(std::int64_t{j} - v.Cy), bx, by);
                     continue;
                 } else {
                     long double s2, c2;
@@ -121,15 +121,13 @@ PassOutcome evaluateSeparableColumns(const Field& field, int firstColumn, int en
 }
 
 template <int Style, class Trig>
-PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endColumn,
-                                   WarpBases& bases, bool owner, const RowTable& table,
-                                   std::int32_t* ring)
+PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endColumn, WarpBases& bases, bool owner,
+                                   const RowTable& table, std::int32_t* ring)
 {
     floating_point::setUp();
     if constexpr (Style == 1 || Style == 2 || Style == 4) {
         if (field.separable())
-            return evaluateSeparableColumns<Style, Trig>(field, firstColumn, endColumn, bases, owner,
-                                                         table, ring);
+            return evaluateSeparableColumns<Style, Trig>(field, firstColumn, endColumn, bases, owner, table, ring);
     }
     for (int i = firstColumn; i < endColumn; ++i) {
         floating_point::clearErrors();
@@ -137,11 +135,8 @@ PassOutcome evaluateColumnsOfStyle(const Field& field, int firstColumn, int endC
         for (int j = 0; j < side; ++j) {
             std::int32_t bx = 0, by = 0;
             bases.next<Style>(owner, i * side + j, bx, by);
-            if constexpr (std::is_same_v<Trig, FastTrig>)
-                column[j] = field.bandDistanceExact<Style>(static_cast<double>(std::int64_t{i} - field.values().Cx),
-                                                           static_cast<double>(std::int64_t{j} - field.values().Cy), bx, by);
-            else
-                column[j] = field.toBand(field.ringDistance<Style, Trig, Unchecked>(i, j, bx, by));
+            column[j] = exactBand<Style, Trig>(field, static_cast<double>(std::int64_t{i} - field.values().Cx),
+                                               static_cast<double>(std::int64_t{j} - field.values().Cy), bx, by);
         }
         if (floating_point::errorRaised()) {
             if (auto failure = locateFailure<Style, Trig>(field, i, bases)) return *failure;
@@ -219,7 +214,9 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
     std::array<PassOutcome, taskCount> outcomes;
     pool.run(
         taskCount,
-        [&](int task) { outcomes[task] = run.template evaluate<Style>(task * columnsPerTask, (task + 1) * columnsPerTask); },
+        [&](int task) {
+            outcomes[task] = run.template evaluate<Style>(task * columnsPerTask, (task + 1) * columnsPerTask);
+        },
         threads);
     PassOutcome outcome;
     for (const PassOutcome& piece : outcomes)
@@ -238,16 +235,12 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
 }
 
 template <class Trig>
-PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
-                       std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
+PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options, std::int32_t* ring,
+                       ColorPlanes& planes, Canvas& canvas)
 {
-    switch (Field::warpStyle(field.values().style)) {
-    case 1: return drawPixelsOfStyle<Trig, 1>(field, bases, pool, options, ring, planes, canvas);
-    case 2: return drawPixelsOfStyle<Trig, 2>(field, bases, pool, options, ring, planes, canvas);
-    case 3: return drawPixelsOfStyle<Trig, 3>(field, bases, pool, options, ring, planes, canvas);
-    case 4: return drawPixelsOfStyle<Trig, 4>(field, bases, pool, options, ring, planes, canvas);
-    default: return drawPixelsOfStyle<Trig, 0>(field, bases, pool, options, ring, planes, canvas);
-    }
+    return withWarpStyle(field.values().style, [&](auto style) {
+        return drawPixelsOfStyle<Trig, style>(field, bases, pool, options, ring, planes, canvas);
+    });
 }
 
 PassOutcome drawPixelsWith(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
@@ -264,10 +257,10 @@ bool passCanFail(const PassValues& v)
     const int style = Field::warpStyle(v.style);
     if (style >= 1 && style <= 3 && v.G == 0) return true;
     if (style == 2 && (v.Bx == 0 || v.By == 0)) return true;
-    const long double reach = 1400.0L + std::fabs(static_cast<long double>(v.Cx)) +
-                              std::fabs(static_cast<long double>(v.Cy));
-    const long double plane = v.Z / 700.0L * reach + std::fabs(static_cast<long double>(v.Ox)) +
-                              std::fabs(static_cast<long double>(v.Oy));
+    const long double reach =
+        1400.0L + std::fabs(static_cast<long double>(v.Cx)) + std::fabs(static_cast<long double>(v.Cy));
+    const long double plane =
+        v.Z / 700.0L * reach + std::fabs(static_cast<long double>(v.Ox)) + std::fabs(static_cast<long double>(v.Oy));
     const long double warp = 2 * 4294967296.0L;  // |P|, |Q| < 2^33 for any bases and G
     const long double bound =
         (std::fabs(static_cast<long double>(v.XM1)) + std::fabs(static_cast<long double>(v.YM1))) * plane +
@@ -288,20 +281,18 @@ CursorPoint* PixelLoop::readingsFor(const PassValues& values)
     return readings_.data();
 }
 
-PassOutcome PixelLoop::run(const Field& field, ColorPlanes& planes, Canvas& canvas,
-                           WindowHost& host, PassOptions options)
+PassOutcome PixelLoop::run(const Field& field, ColorPlanes& planes, Canvas& canvas, WindowHost& host,
+                           PassOptions options)
 {
     WarpBases bases(field.values(), host, readingsFor(field.values()));
     return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas);
 }
 
-PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas,
-                              PassOptions options)
+PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas, PassOptions options)
 {
     const Field field(record.values);
     CursorPoint* readings = readingsFor(record.values);
-    if (record.values.style == 4 &&
-        !decodeCursorRuns(record.cursor, record.outcome.stopPixel, readings))
+    if (record.values.style == 4 && !decodeCursorRuns(record.cursor, record.outcome.stopPixel, readings))
         return {0, "The cursor readings do not cover the pass"};
     WarpBases bases(record.values, readings);
     return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas);

@@ -1,15 +1,13 @@
 #include "render/scaled_renderer.h"
 
 #include "params/velto_error.h"
-#include "render/certified_field.h"
 #include "render/color_accumulation.h"
-#include "render/colour_step.h"
+#include "render/column_kernel.h"
 #include "render/pixel_loop.h"
 #include "render/trig.h"
 
 #include <algorithm>
 #include <optional>
-#include <type_traits>
 
 namespace velto {
 namespace {
@@ -62,18 +60,6 @@ struct Piece {
     }
 };
 
-// Sets a piece column's colours from its band distances.
-void commitPieceColumn(const PassValues& v, const ColourStep& step, const std::int32_t* distance, int rows,
-                       Piece& piece, int column)
-{
-    if (!v.drawn || v.F <= 0) {
-        for (int row = 0; row < rows; ++row)
-            applyPassColour(v, distance[row], [&](int c) -> std::int32_t& { return piece.at(c, column, row); });
-        return;
-    }
-    step.applyWithRule(distance, rows, &piece.at(0, column, 0), &piece.at(1, column, 0), &piece.at(2, column, 0));
-}
-
 template <int Style, class Trig>
 void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
 {
@@ -115,22 +101,15 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
                 bx[row] = Style == 4 ? bases[row].x : v.Bx;
                 by[row] = Style == 4 ? bases[row].y : v.By;
             }
-            certified->bands(dx, dy.data(), bx.data(), by.data(), distance.data(), rows);
-            for (int row = 0; row < rows; ++row)
-                if (distance[row] == Field::undecided) {
-                    undecidedPixels.fetch_add(1, std::memory_order_relaxed);
-                    distance[row] = field.bandDistanceExact<Style>(dx, dy[row], bx[row], by[row]);
-                }
-            commitPieceColumn(v, *step, distance.data(), rows, piece, column);
+            certifiedColumnBands<Style>(field, *certified, dx, dy.data(), bx.data(), by.data(), distance.data(), rows);
+            commitColumnPlanes(v, *step, distance.data(), rows, &piece.at(0, column, 0), &piece.at(1, column, 0),
+                               &piece.at(2, column, 0));
             continue;
         }
         const auto evaluate = [&](int row) -> std::int32_t {
             const std::int32_t bx = Style == 4 ? bases[row].x : v.Bx;
             const std::int32_t by = Style == 4 ? bases[row].y : v.By;
-            if constexpr (std::is_same_v<Trig, FastTrig>)
-                return field.bandDistanceExact<Style>(dx, dy[row], bx, by);
-            else
-                return field.toBand(field.ringDistanceAt<Style, Trig, Unchecked>(dx, dy[row], bx, by));
+            return exactBand<Style, Trig>(field, dx, dy[row], bx, by);
         };
         floating_point::clearErrors();
         for (int row = 0; row < rows; ++row) distance[row] = evaluate(row);
@@ -152,19 +131,13 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
 template <class Trig>
 void drawPassOfStyle(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
 {
-    switch (Field::warpStyle(record.values.style)) {
-    case 1: return drawPass<1, Trig>(record, scale, piece, trig);
-    case 2: return drawPass<2, Trig>(record, scale, piece, trig);
-    case 3: return drawPass<3, Trig>(record, scale, piece, trig);
-    case 4: return drawPass<4, Trig>(record, scale, piece, trig);
-    default: return drawPass<0, Trig>(record, scale, piece, trig);
-    }
+    withWarpStyle(record.values.style, [&](auto style) { drawPass<style, Trig>(record, scale, piece, trig); });
 }
 
 }  // namespace
 
-ScaledRenderer::ScaledRenderer(std::vector<PassRecord> passes, int scale, WorkerPool& pool,
-                               int maxThreads, TrigKind trig)
+ScaledRenderer::ScaledRenderer(std::vector<PassRecord> passes, int scale, WorkerPool& pool, int maxThreads,
+                               TrigKind trig)
     : passes_(std::move(passes)), scale_(scale), pool_(pool), maxThreads_(maxThreads), trig_(trig)
 {
     if (scale < 1 || scale > maxScale) throw Error("The scale must be 1 to 32");

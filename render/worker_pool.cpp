@@ -1,6 +1,7 @@
 #include "render/worker_pool.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velto {
 
@@ -22,7 +23,16 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::takeTasks()
 {
-    for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) (*task_)(k);
+    for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) {
+        try {
+            (*task_)(k);
+        } catch (...) {
+            // The first failure ends the run: no task starts after it.
+            next_ = count_;
+            const std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+        }
+    }
 }
 
 void WorkerPool::run(int count, const std::function<void(int)>& task, int maxThreads)
@@ -33,6 +43,7 @@ void WorkerPool::run(int count, const std::function<void(int)>& task, int maxThr
     {
         const std::lock_guard lock(mutex_);
         task_ = &task;
+        failure_ = nullptr;
         count_ = count;
         next_ = 0;
         helpers_ = std::min(threads - 1, count - 1);
@@ -44,6 +55,7 @@ void WorkerPool::run(int count, const std::function<void(int)>& task, int maxThr
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
     task_ = nullptr;
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void WorkerPool::work(int worker)

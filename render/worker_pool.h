@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -23,7 +24,9 @@ public:
 
     // Runs task(k) for every k in [0, count), handing indices out one at a
     // time to at most maxThreads threads (0: all), and returns once all are
-    // done. Runs asked for from several threads take turns.
+    // done. Runs asked for from several threads take turns. A task that
+    // throws ends the run: no further task starts, and once the running ones
+    // are done the first exception is thrown here.
     void run(int count, const std::function<void(int)>& task, int maxThreads = 0);
 
 private:
@@ -36,9 +39,10 @@ private:
     std::condition_variable wake_, done_;
     const std::function<void(int)>* task_ = nullptr;
     int count_ = 0;
-    int helpers_ = 0;        // workers that join the current run
+    int helpers_ = 0;  // workers that join the current run
     unsigned generation_ = 0;
     int busy_ = 0;
+    std::exception_ptr failure_;
     bool stopping_ = false;
     std::atomic<int> next_{0};
 };

@@ -4,7 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+# CI builds (CI set) treat warnings as errors.
+werror=OFF
+[ -z "${CI:-}" ] || werror=ON
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVELTO_WERROR="$werror" > /dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --build "$root/build" -j "$(nproc)" "${targets[@]}"

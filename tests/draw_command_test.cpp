@@ -31,9 +31,12 @@ struct DrawFixture : ::testing::Test {
     // A ring of width 100 and fade value 10 around the centre, full strength.
     void setSimpleRing()
     {
-        setLabels({{&params.labelWidth, "100"}, {&params.labelFadeMin, "10"},
-                   {&params.labelFadeRange, "0"}, {&params.labelMaxRed, "200"},
-                   {&params.labelMaxGreen, "100"}, {&params.labelMaxBlue, "50"}});
+        setLabels({{&params.labelWidth, "100"},
+                   {&params.labelFadeMin, "10"},
+                   {&params.labelFadeRange, "0"},
+                   {&params.labelMaxRed, "200"},
+                   {&params.labelMaxGreen, "100"},
+                   {&params.labelMaxBlue, "50"}});
         params.tbStrength.setPosition(100);
     }
 
@@ -123,16 +126,14 @@ TEST_F(DrawFixture, RandomPassConsumesTheGeneratorInTheStatedOrder)
     replay.Random(yrand);
 
     const std::vector<std::string> expected{
-        std::to_string(fadeMin), std::to_string(fadeRange), std::to_string(red),
-        std::to_string(green),   std::to_string(blue),      std::to_string(spazMin),
-        std::to_string(spazRange), std::to_string(width),   std::to_string(xm1),
-        std::to_string(xm2),     std::to_string(ym1),       std::to_string(ym2),
+        std::to_string(fadeMin), std::to_string(fadeRange), std::to_string(red),       std::to_string(green),
+        std::to_string(blue),    std::to_string(spazMin),   std::to_string(spazRange), std::to_string(width),
+        std::to_string(xm1),     std::to_string(xm2),       std::to_string(ym1),       std::to_string(ym2),
         std::to_string(fade),    std::to_string(spaz)};
     const std::vector<std::string> shown{
-        params.labelFadeMin.text, params.labelFadeRange.text, params.labelMaxRed.text,
-        params.labelMaxGreen.text, params.labelMaxBlue.text,  params.labelSpazMin.text,
-        params.labelSpazRange.text, params.labelWidth.text,   params.labelXM1.text,
-        params.labelXM2.text,     params.labelYM1.text,       params.labelYM2.text,
+        params.labelFadeMin.text,   params.labelFadeRange.text, params.labelMaxRed.text,    params.labelMaxGreen.text,
+        params.labelMaxBlue.text,   params.labelSpazMin.text,   params.labelSpazRange.text, params.labelWidth.text,
+        params.labelXM1.text,       params.labelXM2.text,       params.labelYM1.text,       params.labelYM2.text,
         params.labelFadeValue.text, params.Label16.text};
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(params.tbStrength.position(), strength);
@@ -191,8 +192,7 @@ TEST_F(DrawFixture, FastEvaluationDrawsTheSamePixelsAsThePlainOne)
     plain.CanvasSpaz();
     plain.setPassOptions({TrigKind::Plain, 1});
     setSimpleRing();
-    setLabels({{&params.labelWidth, "300"}, {&params.labelFadeRange, "40"},
-               {&params.labelSpazRange, "60"}});
+    setLabels({{&params.labelWidth, "300"}, {&params.labelFadeRange, "40"}, {&params.labelSpazRange, "60"}});
     params.tbStrength.setPosition(55);
     params.tbRotate.setPosition(17);
     params.tbRange.setPosition(900);
@@ -203,8 +203,7 @@ TEST_F(DrawFixture, FastEvaluationDrawsTheSamePixelsAsThePlainOne)
             command->run(style == 0 ? PassKind::Clear : PassKind::Draw, style);
             command->run(PassKind::Draw, style);
         }
-        ASSERT_TRUE(std::equal(draw.canvas.data(), draw.canvas.data() + 700 * 2100,
-                               plain.canvas.data()))
+        ASSERT_TRUE(std::equal(draw.canvas.data(), draw.canvas.data() + 700 * 2100, plain.canvas.data()))
             << "style " << style;
     }
 }

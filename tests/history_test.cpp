@@ -66,12 +66,24 @@ struct Session : ::testing::Test {
     {
         for (int k = 0; k < actions; ++k) {
             switch (dice() % 9) {
-            case 0: chooseStyle(static_cast<int>(dice() % 5)); break;
-            case 1: model.btnDrawClick("btnClear"); break;
-            case 2: model.undo(); break;
-            case 3: model.redo(); break;
-            case 4: case 5: model.btnDrawClick("btnRandom"); break;
-            default: model.btnDrawClick("btnDraw");
+            case 0:
+                chooseStyle(static_cast<int>(dice() % 5));
+                break;
+            case 1:
+                model.btnDrawClick("btnClear");
+                break;
+            case 2:
+                model.undo();
+                break;
+            case 3:
+                model.redo();
+                break;
+            case 4:
+            case 5:
+                model.btnDrawClick("btnRandom");
+                break;
+            default:
+                model.btnDrawClick("btnDraw");
             }
         }
     }
@@ -136,7 +148,7 @@ TEST_F(Session, UndoAndRedoRestorePicturePanelAndDrawnFlag)
     EXPECT_TRUE(samePlanes(model.document.draw.colorPlanes, planesBefore));
     EXPECT_EQ(labelTexts(model.document.params), panelBefore);
     EXPECT_EQ(model.document.draw.generator.randomState, generatorAfter);  // not rewound
-    EXPECT_EQ(readFile(dir.file("velto022.ini")), settingsAfter);  // not written
+    EXPECT_EQ(readFile(dir.file("velto022.ini")), settingsAfter);          // not written
     model.redo();
     EXPECT_TRUE(samePlanes(model.document.draw.colorPlanes, planesAfter));
     EXPECT_EQ(labelTexts(model.document.params), panelAfter);

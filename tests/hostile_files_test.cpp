@@ -193,9 +193,13 @@ TEST(HostileFiles, TwoWindowsOnOneSettingsFileKeepEachOthersSaves)
 TEST(HostileFiles, ANulInAValueStaysInTheErrorsMessage)
 {
     try {
-        strToInt(std::string("50\0" "0", 4));
+        strToInt(std::string("50\0"
+                             "0",
+                             4));
         FAIL();
     } catch (const Error& error) {
-        EXPECT_EQ(error.message(), std::string("'50\0" "0' is not a valid integer value", 35));
+        EXPECT_EQ(error.message(), std::string("'50\0"
+                                               "0' is not a valid integer value",
+                                               35));
     }
 }

@@ -29,7 +29,8 @@ std::vector<std::string> panelTexts(MainWindowModel& model)
 
 bool sameCanvas(const MainWindowModel& a, const MainWindowModel& b)
 {
-    return std::memcmp(a.document.draw.canvas.data(), b.document.draw.canvas.data(), Canvas::rowBytes * Canvas::size) == 0;
+    return std::memcmp(a.document.draw.canvas.data(), b.document.draw.canvas.data(), Canvas::rowBytes * Canvas::size) ==
+           0;
 }
 
 // Two sessions in two folders: the first draws and saves, the second opens.
@@ -123,7 +124,8 @@ TEST_F(Reopen, AFileThatIsNotAPictureIsNamedAndChangesNothing)
     const auto panel = panelTexts(opening);
     MainWindowModel unchanged{second.file("copy"), host, laterClock};
     unchanged.document.draw.CanvasSpaz();
-    std::memcpy(unchanged.document.draw.canvas.scanRows[699], opening.document.draw.canvas.data(), Canvas::rowBytes * Canvas::size);
+    std::memcpy(unchanged.document.draw.canvas.scanRows[699], opening.document.draw.canvas.data(),
+                Canvas::rowBytes * Canvas::size);
     struct Case {
         const char* name;
         std::string content;

@@ -1,4 +1,7 @@
 #include "render/scaled_renderer.h"
+#include "render/color_accumulation.h"
+#include "render/field.h"
+#include "render/trig.h"
 #include "ui/main_window_model.h"
 #include "fixed_clock.h"
 #include "session_host.h"
@@ -13,8 +16,7 @@ using namespace velto;
 
 namespace {
 
-std::vector<std::uint8_t> render(const std::vector<PassRecord>& passes, int scale, int bandRows,
-                                 int threads = 0)
+std::vector<std::uint8_t> render(const std::vector<PassRecord>& passes, int scale, int bandRows, int threads = 0)
 {
     WorkerPool pool(threads);
     ScaledRenderer renderer(passes, scale, pool);
@@ -60,7 +62,8 @@ TEST(ScaledRenderer, AtScaleOneItIsTheWindowsCanvas)
         model.document.params.labelSpazMin.text = "50";
         model.document.styleIndex = 4;
         model.btnDrawClick("btnDraw");  // follows the drifting cursor
-        EXPECT_TRUE(equalsCanvas(render(model.document.history.pictureRecords(), 1, 37 + round * 100), model.document.draw.canvas))
+        EXPECT_TRUE(equalsCanvas(render(model.document.history.pictureRecords(), 1, 37 + round * 100),
+                                 model.document.draw.canvas))
             << round;
     }
 }
@@ -105,8 +108,103 @@ TEST(ScaledRenderer, APassThatStoppedEarlyDrawsOnlyWhereItsCanvasPixelsWere)
     EXPECT_EQ(at(1049, 2099), 200);  // column 349
     EXPECT_EQ(at(1050, 299), 200);   // column 350, row 99
     EXPECT_EQ(at(1052, 299), 200);
-    EXPECT_EQ(at(1050, 300), 0);     // column 350, row 100
-    EXPECT_EQ(at(1053, 0), 0);       // column 351
+    EXPECT_EQ(at(1050, 300), 0);  // column 350, row 100
+    EXPECT_EQ(at(1053, 0), 0);    // column 351
+}
+
+namespace {
+
+// A drawn pass of the given style with values that warp the ring visibly.
+PassRecord variedPass(int style, int rotation)
+{
+    PassRecord pass;
+    PassValues& v = pass.values;
+    v.style = style;
+    v.rotation = rotation;
+    v.Cx = v.Cy = 350;
+    v.Z = 700;
+    v.G = 150 + 40 * style;
+    v.Bx = v.By = 30 + style;
+    v.XM1 = v.YM1 = 1;
+    v.XM2 = v.YM2 = 1;
+    v.W = 150 + 20 * style;
+    v.F = 60;
+    v.S = 60 + 10 * style;
+    v.Mr = 250;
+    v.Mg = 40 * style;
+    v.Mb = 255 - 30 * style;
+    v.drawn = true;
+    if (style == 4) pass.cursor = {{{230, 410}, passPixelCount}};
+    return pass;
+}
+
+// The red byte of output pixel (I, J) at scale 2, J from the bottom, after a
+// clear to black and the pass: the point (I + 1/2) / 2 - 1/2 of the canvas's
+// grid, evaluated on its own with the library sine, the pass stopping where
+// its record says.
+template <int Style>
+int expectedRed(const PassRecord& pass, int I, int J)
+{
+    const PassValues& v = pass.values;
+    if ((I / 2) * 700 + J / 2 >= pass.outcome.stopPixel) return 0;
+    const Field field(v);
+    const double dx = static_cast<double>((I + 0.5L) / 2 - 0.5L - v.Cx);
+    const double dy = static_cast<double>((J + 0.5L) / 2 - 0.5L - v.Cy);
+    const std::int32_t bx = Style == 4 ? pass.cursor.front().point.x : v.Bx;
+    const std::int32_t by = Style == 4 ? pass.cursor.front().point.y : v.By;
+    std::int32_t rgb[3] = {0, 0, 0};
+    applyPassColour(v, field.toBand(field.ringDistanceAt<Style, PlainTrig, Unchecked>(dx, dy, bx, by)),
+                    [&](int c) -> std::int32_t& { return rgb[c]; });
+    return rgb[0];
+}
+
+int withWarpStyleForTest(int style, const PassRecord& pass, int I, int J)
+{
+    switch (style) {
+    case 1:
+        return expectedRed<1>(pass, I, J);
+    case 2:
+        return expectedRed<2>(pass, I, J);
+    case 3:
+        return expectedRed<3>(pass, I, J);
+    case 4:
+        return expectedRed<4>(pass, I, J);
+    default:
+        return expectedRed<0>(pass, I, J);
+    }
+}
+
+}  // namespace
+
+// Every style, unrotated and rotated, complete and stopped part way (as a
+// failed pass is recorded): each output pixel of a band of rows at scale 2
+// is its own point of the canvas's grid.
+TEST(ScaledRenderer, AtScaleTwoEveryStyleDrawsThePointsOfTheFinerGrid)
+{
+    PassRecord clear;
+    clear.values.drawn = false;
+    WorkerPool pool(2);
+    for (int style = 0; style <= 4; ++style)
+        for (int rotation : {0, style * 37 - 65})
+            for (int stop : {passPixelCount, 350 * 700 + 300}) {
+                PassRecord pass = variedPass(style, rotation);
+                pass.outcome = {stop, stop < passPixelCount ? "Division by zero" : ""};
+                ScaledRenderer renderer({clear, pass}, 2, pool);
+                const int top = 760, rows = 64;  // output rows J = 575 to 639, across the stop
+                std::vector<std::uint8_t> rgb(static_cast<std::size_t>(rows) * 1400 * 3);
+                ASSERT_TRUE(renderer.renderRows(top, rows, rgb.data()));
+                int coloured = 0;
+                for (int line = 0; line < rows; ++line)
+                    for (int I = 0; I < 1400; ++I) {
+                        const int J = 1399 - top - line;
+                        const int expected = withWarpStyleForTest(style, pass, I, J);
+                        ASSERT_EQ(rgb[(static_cast<std::size_t>(line) * 1400 + I) * 3], expected)
+                            << "style " << style << ", rotation " << rotation << ", stop " << stop << " at " << I << ","
+                            << J;
+                        coloured += expected != 0;
+                    }
+                EXPECT_GT(coloured, 1000) << "style " << style << ": the band misses the ring";
+            }
 }
 
 // On a finer grid the fast reading (doubles, then x87 sines, where bounds

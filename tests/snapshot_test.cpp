@@ -51,10 +51,9 @@ std::vector<std::string> chunkTypes(const std::string& path)
     const std::string bytes = readFile(path);
     std::vector<std::string> types;
     for (std::size_t at = 8; at + 8 <= bytes.size();) {
-        const auto length = (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
-                            (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
-                            (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) |
-                            std::uint32_t(std::uint8_t(bytes[at + 3]));
+        const auto length =
+            (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+            (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
         const std::string type = bytes.substr(at + 4, 4);
         if (types.empty() || types.back() != type) types.push_back(type);
         at += 12 + length;
@@ -146,9 +145,9 @@ TEST_F(SnapshotFixture, UncreatablePngLeavesNoFilesAndRestoresTheCursor)
         save(dir.file("missing/velto022"));
         FAIL();
     } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + dir.file("missing/velto02220240131_09_05_07__042.png") +
-                      "\". No such file or directory");
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" +
+                                                 dir.file("missing/velto02220240131_09_05_07__042.png") +
+                                                 "\". No such file or directory");
     }
     EXPECT_EQ(dir.entryCount(), 0);
     EXPECT_EQ(host.events.back(), FakeHost::Event::WaitOff);

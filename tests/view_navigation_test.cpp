@@ -18,8 +18,7 @@ struct Counted {
     int changes = 0;
     Counted()
     {
-        for (Slider* s : {&params.tbXOffset, &params.tbYOffset})
-            s->setHandler([this](Slider&) { ++changes; });
+        for (Slider* s : {&params.tbXOffset, &params.tbYOffset}) s->setHandler([this](Slider&) { ++changes; });
     }
 };
 
@@ -28,8 +27,13 @@ struct Counted {
 TEST(ViewNavigation, PointDataRoundsTheWholeSumHalvesToEven)
 {
     const std::tuple<int, int, int, std::int64_t> cases[] = {
-        {300, 7, 0, 0}, {300, 7, 2, 2}, {300, 7, 1, 0}, {350, 2000, 17, 17},
-        {0, 2000, 0, -1000}, {700, 700, -5, 345}, {INT32_MAX, 2000, 0, 6135666563},
+        {300, 7, 0, 0},
+        {300, 7, 2, 2},
+        {300, 7, 1, 0},
+        {350, 2000, 17, 17},
+        {0, 2000, 0, -1000},
+        {700, 700, -5, 345},
+        {INT32_MAX, 2000, 0, 6135666563},
     };
     for (const auto& [pixel, zoom, offset, expected] : cases)
         EXPECT_EQ(getPointData(pixel, zoom, offset), expected) << pixel << " " << zoom << " " << offset;

@@ -32,11 +32,9 @@ constexpr qint64 cursorReuseMs = 4;
 }  // namespace
 
 MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ui_(std::make_unique<Ui::MainWindow>()),
-      model_(std::move(locations), *this, clock_),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::MainWindow>()), model_(std::move(locations), *this, clock_),
       reporter_(std::move(reporter))
 {
     ui_->setupUi(this);
@@ -61,8 +59,7 @@ void MainWindow::applyFonts()
     // condensed face keeps the captions inside their panels.
     for (const char* family : {"MS Sans Serif", "Tahoma"})
         QFont::insertSubstitutions(QString::fromLatin1(family),
-                                   {QStringLiteral("DejaVu Sans Condensed"),
-                                    QStringLiteral("Liberation Sans Narrow")});
+                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
@@ -114,8 +111,7 @@ void MainWindow::connectButtons()
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, [this, handler] { run(handler); });
-    connect(ui_->chkbxFixOrigin, &QCheckBox::toggled, this,
-            [this](bool ticked) { model_.chkbxFixOrigin = ticked; });
+    connect(ui_->chkbxFixOrigin, &QCheckBox::toggled, this, [this](bool ticked) { model_.chkbxFixOrigin = ticked; });
 }
 
 void MainWindow::connectSliders()
@@ -127,9 +123,8 @@ void MainWindow::connectSliders()
         connect(widget, &QSlider::actionTriggered, this, [this, widget, name] {
             run([this, widget, name] { model_.sliderMoved(name, widget->sliderPosition()); });
         });
-        connect(widget, &QSlider::sliderReleased, this, [this, widget, name] {
-            run([this, widget, name] { model_.sliderMoved(name, widget->value()); });
-        });
+        connect(widget, &QSlider::sliderReleased, this,
+                [this, widget, name] { run([this, widget, name] { model_.sliderMoved(name, widget->value()); }); });
     }
 }
 
@@ -154,9 +149,8 @@ void MainWindow::onStyleTextEdited(const QString& text)
 void MainWindow::connectPicture()
 {
     connect(ui_->Image1, &PictureWidget::clicked, this, [this] { run([this] { model_.DrawOnChange(); }); });
-    connect(ui_->Image1, &PictureWidget::contextRequested, this, [this] {
-        run([this] { model_.Image1ContextPopup(); });
-    });
+    connect(ui_->Image1, &PictureWidget::contextRequested, this,
+            [this] { run([this] { model_.Image1ContextPopup(); }); });
 }
 
 void MainWindow::refreshFromModel()

@@ -32,9 +32,7 @@ PassKind passKindOf(const std::string& senderName)
 
 MainWindowModel::MainWindowModel(FileLocations locations, WindowHost& host, const LocalClock& clock)
     : document(std::make_unique<SettingsFile>(locations.settingsFile), host),
-      settingsPath_(std::move(locations.settingsFile)),
-      snapshotBase_(std::move(locations.snapshotBase)),
-      host_(host),
+      settingsPath_(std::move(locations.settingsFile)), snapshotBase_(std::move(locations.snapshotBase)), host_(host),
       clock_(clock)
 {
 }
@@ -81,8 +79,8 @@ void MainWindowModel::btnSaveClick()
 
 PictureDocument::ExportPlan MainWindowModel::planExport(int scale)
 {
-    PictureDocument::ExportPlan plan = document.planExport(
-        scale, snapshotBase_ + snapshotTimestamp(clock_.now()) + "_" + std::to_string(scale) + "x.png");
+    PictureDocument::ExportPlan plan = document.planExport(scale, snapshotBase_ + snapshotTimestamp(clock_.now()) +
+                                                                      "_" + std::to_string(scale) + "x.png");
     createFolder(folderOf(snapshotBase_));
     return plan;
 }

@@ -33,9 +33,9 @@ void MainWindow::exportPicture()
         bool completed = false;
         std::thread worker([&] {
             try {
-                completed = velto::writeScaledPng(plan.job, plan.png, model_.document.workers,
-                                                  [&](double fraction) { done = static_cast<int>(fraction * 1000); },
-                                                  &cancel);
+                completed = velto::writeScaledPng(
+                    plan.job, plan.png, model_.document.workers,
+                    [&](double fraction) { done = static_cast<int>(fraction * 1000); }, &cancel);
             } catch (...) {
                 failure = std::current_exception();
             }

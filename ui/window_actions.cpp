@@ -34,8 +34,7 @@ void MainWindow::createActions()
         return action;
     };
     undoAction_ = make(tr("Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { model_.undo(); });
-    redoAction_ = make(tr("Redo"),
-                       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+    redoAction_ = make(tr("Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                        [this] { model_.redo(); });
     openAction_ = new QAction(tr("Open…"), this);
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -62,8 +61,8 @@ void MainWindow::updateActions()
 void MainWindow::openPictureDialog()
 {
     const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Open picture"), folder, tr("Pictures (*.png *.json);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open picture"), folder, tr("Pictures (*.png *.json);;All files (*)"));
     if (!path.isEmpty()) openPicture(path);
 }
 
@@ -75,7 +74,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addActions({openAction_, saveAction_, exportAction_});
     menu.addSeparator();
-    QAction* keys = menu.addAction(tr("Ctrl+Z undo · Ctrl+Shift+Z or Ctrl+Y redo · Ctrl+O open · Ctrl+S save · Ctrl+E export"));
+    QAction* keys =
+        menu.addAction(tr("Ctrl+Z undo · Ctrl+Shift+Z or Ctrl+Y redo · Ctrl+O open · Ctrl+S save · Ctrl+E export"));
     keys->setEnabled(false);
     menu.exec(event->globalPos());
 }

@@ -30,8 +30,7 @@ namespace {
 struct WindowFixture : ::testing::Test {
     TempDir dir;
     QStringList reported;
-    MainWindow window{dir.file("velto022"),
-                      [this](QWidget*, const QString& message) { reported << message; }};
+    MainWindow window{dir.file("velto022"), [this](QWidget*, const QString& message) { reported << message; }};
 
     WindowFixture()
     {
@@ -98,8 +97,15 @@ TEST_F(WindowFixture, TooltipsWhereTheControlsHaveThem)
         {"tbXOffset", "X offset - positive is LEFT"},
         {"tbYOffset", "Y offset  - positive is UP"},
         {"tbRange", "Zoom (1 -- zoomed in, 2000 -- zoomed out)"},
-        {"tbStrength", ""}, {"tbWidth", ""}, {"tbXM1", ""}, {"tbYM2", ""}, {"tbXrand", ""},
-        {"tbYRand", ""}, {"chkbxFixOrigin", ""}, {"btnResetOrigin", ""}, {"labelFadeMin", ""},
+        {"tbStrength", ""},
+        {"tbWidth", ""},
+        {"tbXM1", ""},
+        {"tbYM2", ""},
+        {"tbXrand", ""},
+        {"tbYRand", ""},
+        {"chkbxFixOrigin", ""},
+        {"btnResetOrigin", ""},
+        {"labelFadeMin", ""},
     };
     for (const auto& [name, tip] : tips) EXPECT_EQ(widget<QWidget>(name)->toolTip(), tip) << name;
 }
@@ -153,8 +159,8 @@ TEST_F(WindowFixture, PictureClicksDrawOnceAndRightClicksNever)
     QTest::mousePress(picture, Qt::LeftButton, {}, at);
     QTest::mouseRelease(picture, Qt::LeftButton, {}, at);
     QTest::mousePress(picture, Qt::LeftButton, {}, at);
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, picture->mapToGlobal(at), Qt::LeftButton,
-                            Qt::LeftButton, {});
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, picture->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                            {});
     QApplication::sendEvent(picture, &doubleClick);
     QTest::mouseRelease(picture, Qt::LeftButton, {}, at);
     EXPECT_EQ(generatorState(), afterPasses(start, 2));
@@ -310,8 +316,7 @@ TEST_F(WindowFixture, ADroppedPictureOpens)
     window.model().btnDrawClick("btnRandom");
     window.model().btnSaveClick();
     const QImage saved = widget<QWidget>("Image1")->grab().toImage();
-    const QString png = QDir(QString::fromStdString(dir.path().string()))
-                            .entryList({"*.png"}, QDir::Files).first();
+    const QString png = QDir(QString::fromStdString(dir.path().string())).entryList({"*.png"}, QDir::Files).first();
     window.model().document.params.tbBGColor.setPosition(90);  // a grey no saved picture is
     QTest::mouseClick(widget<QPushButton>("btnClear"), Qt::LeftButton);
     ASSERT_NE(widget<QWidget>("Image1")->grab().toImage(), saved);
@@ -340,7 +345,9 @@ TEST(WindowStartUp, ALongInvalidValueIsReportedShortAndAtOnce)
 
 TEST(MessageForBox, ShowsNulBytesAndKeepsShortValues)
 {
-    EXPECT_EQ(messageForBox(std::string("'50\0" "0' is not a valid integer value", 35)),
+    EXPECT_EQ(messageForBox(std::string("'50\0"
+                                        "0' is not a valid integer value",
+                                        35)),
               "'50\\00' is not a valid integer value.");
     const std::string exact = "'" + std::string(200, '7') + "' is not a valid integer value";
     EXPECT_EQ(messageForBox(exact), QString::fromStdString(exact) + ".");
