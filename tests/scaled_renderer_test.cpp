@@ -2,10 +2,8 @@
 #include "render/color_accumulation.h"
 #include "render/field.h"
 #include "render/trig.h"
-#include "ui/main_window_model.h"
-#include "fixed_clock.h"
+#include "document/picture_document.h"
 #include "session_host.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -42,28 +40,25 @@ bool equalsCanvas(const std::vector<std::uint8_t>& rgb, const Canvas& canvas)
 
 TEST(ScaledRenderer, AtScaleOneItIsTheWindowsCanvas)
 {
-    TempDir dir;
     DriftingCursorHost host;
-    FixedClock clock{{2025, 6, 7, 8, 9, 10, 77}};
-    MainWindowModel model{dir.file("velto022"), host, clock};
-    model.FormCreate();
+    PictureDocument document(std::make_unique<SettingsInMemory>(), host);
+    document.start(77);
     std::mt19937 dice(11);
     for (int round = 0; round < 4; ++round) {
         for (int k = 0; k < 6; ++k) {
-            model.document.styleIndex = static_cast<int>(dice() % 5);
-            model.btnDrawClick(dice() % 3 ? "btnRandom" : "btnDraw");
+            document.styleIndex = static_cast<int>(dice() % 5);
+            document.pass(dice() % 3 ? PassKind::Random : PassKind::Draw);
         }
         // A failed pass: a spaz value of 0 divides at the first pixel.
-        model.document.styleIndex = 2;
-        model.document.params.tbSpazMin.setPosition(1);
-        model.document.params.labelSpazMin.text = "0";
-        model.document.params.labelSpazRange.text = "0";
-        EXPECT_ANY_THROW(model.btnDrawClick("btnDraw"));
-        model.document.params.labelSpazMin.text = "50";
-        model.document.styleIndex = 4;
-        model.btnDrawClick("btnDraw");  // follows the drifting cursor
-        EXPECT_TRUE(equalsCanvas(render(model.document.history.pictureRecords(), 1, 37 + round * 100),
-                                 model.document.draw.canvas))
+        document.styleIndex = 2;
+        document.params.tbSpazMin.setPosition(1);
+        document.params.labelSpazMin.text = "0";
+        document.params.labelSpazRange.text = "0";
+        EXPECT_ANY_THROW(document.pass(PassKind::Draw));
+        document.params.labelSpazMin.text = "50";
+        document.styleIndex = 4;
+        document.pass(PassKind::Draw);  // follows the drifting cursor
+        EXPECT_TRUE(equalsCanvas(render(document.history.pictureRecords(), 1, 37 + round * 100), document.draw.canvas))
             << round;
     }
 }
