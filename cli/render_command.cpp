@@ -28,9 +28,11 @@ std::string withoutEnd(const std::string& text, const std::string& end)
 std::pair<int, int> rowRange(const QString& text, int size)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d+):(\\d+)$")).match(text);
-    const long long first = match.hasMatch() ? match.captured(1).toLongLong() : -1;
-    const long long end = match.hasMatch() ? match.captured(2).toLongLong() : -1;
-    if (first < 0 || end <= first || end > size)
+    // A number too long for 64 bits does not convert: it is out of range, not 0.
+    bool firstOk = false, endOk = false;
+    const long long first = match.hasMatch() ? match.captured(1).toLongLong(&firstOk) : -1;
+    const long long end = match.hasMatch() ? match.captured(2).toLongLong(&endOk) : -1;
+    if (!firstOk || !endOk || first < 0 || end <= first || end > size)
         throw UsageError("--tile-rows takes A:B with 0 <= A < B <= " + std::to_string(size) + ", not '" +
                          text.toStdString() + "'");
     return {static_cast<int>(first), static_cast<int>(end)};

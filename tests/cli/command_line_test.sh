@@ -48,6 +48,7 @@ pngcheck -q "$work/band.png" > /dev/null || fail "pngcheck rejects the band"
 
 # Bad usage: status 2 and one line.
 for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-rows 5:2" \
+             "render x.png --tile-rows 99999999999999999999:700" \
              "random --count 0" "random --style 9" "random --bogus" "random extra" \
              "rendr x.png" "rendr" "missing.png" "$work/missing.png" "--bogus"; do
   # shellcheck disable=SC2086
