@@ -56,31 +56,22 @@ constexpr const char* toolkitHelp = "\nToolkit options (as every Qt program take
                                     "  -platformtheme NAME        The platform theme.\n"
                                     "  -plugin NAME               An extra input plugin.\n";
 
-// The options QApplication takes for itself.
-QStringList toolkitOptions()
+// The options QApplication takes for itself, known to the parser (and hidden
+// from --help) so that their values are not taken for a picture.
+void addToolkitOptions(QCommandLineParser& parser)
 {
-    return {QStringLiteral("platform"),
-            QStringLiteral("platformpluginpath"),
-            QStringLiteral("platformtheme"),
-            QStringLiteral("plugin"),
-            QStringLiteral("qwindowgeometry"),
-            QStringLiteral("qwindowicon"),
-            QStringLiteral("qwindowtitle"),
-            QStringLiteral("reverse"),
-            QStringLiteral("stylesheet"),
-            QStringLiteral("widgetcount"),
-            QStringLiteral("style"),
-            QStringLiteral("session"),
-            QStringLiteral("display"),
-            QStringLiteral("geometry"),
-            QStringLiteral("title"),
-            QStringLiteral("name"),
-            QStringLiteral("visual"),
-            QStringLiteral("ncols"),
-            QStringLiteral("cmap"),
-            QStringLiteral("nograb"),
-            QStringLiteral("dograb"),
-            QStringLiteral("qmljsdebugger")};
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "qwindowicon", "qwindowtitle", "stylesheet", "style", "session", "display", "geometry",
+                             "title", "name", "visual", "ncols", "cmap", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
 // What keeps the window from opening with these picture arguments, told
@@ -90,14 +81,14 @@ std::string pictureArgumentError(const QStringList& pictures)
 {
     if (pictures.isEmpty()) return {};
     const QString& first = pictures.first();
-    const std::string bytes = QFile::encodeName(first).toStdString();
+    const std::string bytes = first.toLatin1().toStdString();
     std::error_code error;
     const bool isFile = std::filesystem::is_regular_file(bytes, error);
     if (!isFile && !first.contains(QLatin1Char('.')) && !first.contains(QLatin1Char('/')))
-        return "unknown command '" + first.toStdString() + "' (the commands are render and random)";
+        return "unknown command '" + bytes + "' (the commands are render and random)";
     if (pictures.size() > 1) return "give at most one picture to open";
     if (!isFile || ::access(bytes.c_str(), R_OK) != 0)
-        return "cannot open '" + first.toStdString() + "': " +
+        return "cannot open '" + bytes + "': " +
                (isFile  ? std::strerror(errno)
                 : error ? error.message()
                         : "not a file");
@@ -112,10 +103,12 @@ bool hasDisplay(const QStringList& given)
     return given.contains(QStringLiteral("-platform")) || given.contains(QStringLiteral("--platform"));
 }
 
+// The arguments with each byte a character of its own, so that a path that
+// is not UTF-8 comes back as the same bytes (toLatin1).
 QStringList arguments(int argc, char** argv)
 {
     QStringList list;
-    for (int k = 0; k < argc; ++k) list << QFile::decodeName(argv[k]);
+    for (int k = 0; k < argc; ++k) list << QString::fromLatin1(argv[k]);
     return list;
 }
 
@@ -132,6 +125,7 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Makes abstract pictures from a ring field."));
     parser.addHelpOption();
     parser.addVersionOption();
+    addToolkitOptions(parser);
     parser.addPositionalArgument(QStringLiteral("picture"),
                                  QStringLiteral("A saved picture (.png or .json) to open and go on with."),
                                  QStringLiteral("[picture]"));
@@ -158,14 +152,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Bad usage is told before the window system is opened too; the
-    // toolkit's own options are left to it.
-    parser.parse(given);
-    for (const QString& option : parser.unknownOptionNames()) {
-        if (!toolkitOptions().contains(option)) {
-            std::fprintf(stderr, "velto022: Unknown option '%s'.\n", qPrintable(option));
-            return 2;
-        }
+    // Bad usage is told before the window system is opened too.
+    if (!parser.parse(given)) {
+        std::fprintf(stderr, "velto022: %s\n", parser.errorText().toLatin1().constData());
+        return 2;
     }
 
     if (const std::string error = pictureArgumentError(parser.positionalArguments()); !error.empty()) {
@@ -178,11 +168,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QApplication application(argc, argv);  // takes the toolkit's own options out
-    parser.parse(QApplication::arguments());
+    QApplication application(argc, argv);
     MainWindow window(fileLocations(executablePath()));
     window.FormCreate();
-    if (!parser.positionalArguments().isEmpty()) window.openPicture(parser.positionalArguments().first());
+    if (!parser.positionalArguments().isEmpty())
+        window.openPictureFile(parser.positionalArguments().first().toLatin1().toStdString());
     window.show();
     application.exec();
     return 0;

@@ -4,7 +4,7 @@
 #include "cli/usage_error.h"
 #include "render/floating_point.h"
 
-#include <QFile>
+#include <QString>
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +22,9 @@ int runCommandLine(int argc, char** argv)
     floating_point::setUp();
     const QString name = QString::fromLatin1(argv[1]);
     QStringList arguments{QStringLiteral("velto022 ") + name};
-    for (int k = 2; k < argc; ++k) arguments << QFile::decodeName(argv[k]);
+    // Each byte a character of its own: paths that are not UTF-8 come back
+    // as the same bytes (pathArgument), and option names are ASCII anyway.
+    for (int k = 2; k < argc; ++k) arguments << QString::fromLatin1(argv[k]);
     try {
         return name == QStringLiteral("render") ? renderCommand(arguments) : randomCommand(arguments);
     } catch (const UsageError& error) {

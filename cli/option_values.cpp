@@ -1,7 +1,5 @@
 #include "cli/option_values.h"
 
-#include <QFile>
-
 #include <cstdio>
 
 namespace velto::cli {
@@ -9,28 +7,27 @@ namespace velto::cli {
 bool parseArguments(QCommandLineParser& parser, const QStringList& arguments)
 {
     const QCommandLineOption help = parser.addHelpOption();
-    if (!parser.parse(arguments)) throw UsageError(parser.errorText().toStdString());
+    if (!parser.parse(arguments)) throw UsageError(parser.errorText().toLatin1().toStdString());
     if (!parser.isSet(help)) return true;
-    std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), arguments.first())),
-               stdout);
+    std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), arguments.first())), stdout);
     return false;
 }
 
-std::int64_t numberOption(const QCommandLineParser& parser, const QString& name, std::int64_t min,
-                          std::int64_t max, std::int64_t fallback)
+std::int64_t numberOption(const QCommandLineParser& parser, const QString& name, std::int64_t min, std::int64_t max,
+                          std::int64_t fallback)
 {
     if (!parser.isSet(name)) return fallback;
     bool ok = false;
     const qlonglong value = parser.value(name).toLongLong(&ok);
     if (!ok || value < min || value > max)
-        throw UsageError("--" + name.toStdString() + " takes a whole number from " + std::to_string(min) +
-                         " to " + std::to_string(max) + ", not '" + parser.value(name).toStdString() + "'");
+        throw UsageError("--" + name.toStdString() + " takes a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", not '" + parser.value(name).toLatin1().toStdString() + "'");
     return value;
 }
 
 std::string pathArgument(const QString& argument)
 {
-    return QFile::encodeName(argument).toStdString();
+    return argument.toLatin1().toStdString();
 }
 
 }  // namespace velto::cli

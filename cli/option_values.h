@@ -13,10 +13,11 @@ namespace velto::cli {
 bool parseArguments(QCommandLineParser& parser, const QStringList& arguments);
 
 // An option's whole number within [min, max], or its fallback when absent.
-std::int64_t numberOption(const QCommandLineParser& parser, const QString& name, std::int64_t min,
-                          std::int64_t max, std::int64_t fallback);
+std::int64_t numberOption(const QCommandLineParser& parser, const QString& name, std::int64_t min, std::int64_t max,
+                          std::int64_t fallback);
 
-// A path given on the command line, as the bytes the file system takes.
+// A path given on the command line (each byte read as one character), as
+// the bytes the file system takes.
 std::string pathArgument(const QString& argument);
 
 }  // namespace velto::cli

@@ -18,6 +18,7 @@ struct RandomJob {
     int style, draws, scale, threads;
     std::uint32_t seed;
     std::string folder;
+    bool overwrite;
 };
 
 // Picture n of a batch (counted from 1), named after the style and the seed.
@@ -43,7 +44,7 @@ void makePicture(const RandomJob& job, int index)
     for (int k = 0; k < job.draws; ++k) document.pass(PassKind::Random);
     const std::string png = pictureName(job, index);
     if (job.scale == 1) {
-        document.save(png);
+        document.save(png, job.overwrite ? Placement::Replace : Placement::NewName);
         return;
     }
     const PictureDocument::ExportPlan plan = document.planExport(job.scale, png);
@@ -92,9 +93,9 @@ int randomCommand(const QStringList& arguments)
     job.folder = parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
     // Every name is checked before the first picture, so a refused batch
     // leaves nothing half done.
-    const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
+    job.overwrite = parser.isSet(QStringLiteral("overwrite"));
     for (int index = 0; index < count; ++index)
-        for (const char* end : {"", ".ini", ".json"}) refuseToReplace(pictureName(job, index) + end, overwrite);
+        for (const char* end : {"", ".ini", ".json"}) refuseToReplace(pictureName(job, index) + end, job.overwrite);
     createOutputFolder(job.folder);
     ProgressBar bar("pictures", count);
     for (int index = 0; index < count; ++index) {

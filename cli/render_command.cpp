@@ -34,7 +34,7 @@ std::pair<int, int> rowRange(const QString& text, int size)
     const long long end = match.hasMatch() ? match.captured(2).toLongLong(&endOk) : -1;
     if (!firstOk || !endOk || first < 0 || end <= first || end > size)
         throw UsageError("--tile-rows takes A:B with 0 <= A < B <= " + std::to_string(size) + ", not '" +
-                         text.toStdString() + "'");
+                         text.toLatin1().toStdString() + "'");
     return {static_cast<int>(first), static_cast<int>(end)};
 }
 

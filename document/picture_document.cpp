@@ -101,11 +101,25 @@ PictureRecord PictureDocument::record() const
     return {history.pictureRecords(), draw.generator.randomState, styleIndex};
 }
 
-void PictureDocument::save(const std::string& png)
+void PictureDocument::save(const std::string& png, Placement placement)
 {
-    writeSnapshot(draw.canvas, settings, styleIndex, png, host_);
     const PictureRecord whole = record();
-    if (hasWholeRecord(whole)) writeRecordFile(whole, recordPathFor(png));
+    writeSnapshot(draw.canvas, settings, styleIndex, png, hasWholeRecord(whole) ? &whole : nullptr, placement, host_);
+}
+
+std::string PictureDocument::saveUnderNewName(const std::string& base)
+{
+    for (int attempt = 1;; ++attempt) {
+        const std::string png = base + (attempt == 1 ? "" : "_" + std::to_string(attempt)) + ".png";
+        try {
+            save(png, Placement::NewName);
+            return png;
+        } catch (const NameTaken&) {
+            // Another save took the name first (or a file of it is left
+            // from an interrupted save); a thousand such are not a race.
+            if (attempt == 1000) throw;
+        }
+    }
 }
 
 PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::string& png) const

@@ -55,9 +55,13 @@ public:
 
     // The record of the picture as it stands.
     PictureRecord record() const;
-    // Writes the canvas as png, the panel as its "<png>.ini" sidecar and,
-    // when the picture has one, its record as "<png>.json".
-    void save(const std::string& png);
+    // Writes the panel as the "<png>.ini" sidecar, the record (when the
+    // picture has one) as "<png>.json", and the canvas as png, as one unit:
+    // a PNG never stands without its sidecars.
+    void save(const std::string& png, Placement placement = Placement::Replace);
+    // The same under "<base>.png", or "<base>_2.png" and on where that is
+    // taken: a save never replaces a file. Returns the PNG's name.
+    std::string saveUnderNewName(const std::string& base);
 
     // A large render of the picture into png, what it needs and how long it
     // may take; then its sidecar and record, written as Save writes them.

@@ -1,5 +1,6 @@
 #include "export/png_reader.h"
 
+#include "export/png_image_data.h"
 #include "params/file_reading.h"
 #include "params/velto_error.h"
 
@@ -43,6 +44,7 @@ std::string decode(const std::string& bytes, std::vector<png_byte>& rgb)
 {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8))
         return "it is not a PNG file";
+    if (std::string problem = imageDataProblem(bytes, side, side); !problem.empty()) return problem;
     std::string problem;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &problem, keepMessage, ignoreWarning);
     if (!png) return "out of memory";
@@ -56,6 +58,9 @@ std::string decode(const std::string& bytes, std::vector<png_byte>& rgb)
     // Larger pictures are refused from their header, before any allocation.
     png_set_user_limits(png, 4 * side, 4 * side);
     png_set_chunk_malloc_max(png, maxPngBytes);
+    // Nothing but the pixels is wanted: ancillary chunks (compressed text
+    // among them) are skipped unread, never inflated.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(png, &source, readFromSource);
     png_read_info(png, info);
     const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
@@ -86,11 +91,15 @@ void readCanvasPng(const std::string& path, ColorPlanes& planes)
     std::string bytes;
     int error = 0;
     switch (readRegularFile(path, maxPngBytes, bytes, error)) {
-    case FileReadResult::Read: break;
-    case FileReadResult::NotRegular: failOpen(path, "it is not a regular file");
-    case FileReadResult::TooLarge: failOpen(path, "it is too large for a picture of this program");
+    case FileReadResult::Read:
+        break;
+    case FileReadResult::NotRegular:
+        failOpen(path, "it is not a regular file");
+    case FileReadResult::TooLarge:
+        failOpen(path, "it is too large for a picture of this program");
     case FileReadResult::Missing:
-    case FileReadResult::Failed: failOpen(path, std::strerror(error));
+    case FileReadResult::Failed:
+        failOpen(path, std::strerror(error));
     }
     std::vector<png_byte> rgb;
     if (const std::string problem = decode(bytes, rgb); !problem.empty()) failOpen(path, problem);

@@ -54,6 +54,11 @@ bool encode(const Canvas& canvas, std::string& out)
 
 }  // namespace
 
+bool encodeCanvasPng(const Canvas& canvas, std::string& bytes)
+{
+    return encode(canvas, bytes);
+}
+
 void writeCanvasPng(const Canvas& canvas, const std::string& path)
 {
     std::string bytes;

@@ -12,4 +12,7 @@ namespace velto {
 // "Cannot create file "<full path>". <system text>".
 void writeCanvasPng(const Canvas& canvas, const std::string& path);
 
+// The bytes of that PNG; false when the encoder failed.
+bool encodeCanvasPng(const Canvas& canvas, std::string& bytes);
+
 }  // namespace velto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/record_file.h"
+#include "params/atomic_file.h"
 #include "params/settings_slots.h"
 #include "render/canvas.h"
 #include "render/window_host.h"
@@ -8,8 +10,12 @@
 
 namespace velto {
 
-// The canvas as png, then the parameters as one slot in "<png>.ini".
+// Save's files as one unit: the parameters as one slot in "<png>.ini", the
+// record (when there is one) in "<png>.json", and the canvas as png last,
+// so that a PNG never stands without its sidecars; when a file fails, those
+// written before it are removed. Placed as NewName, no file replaces another
+// (NameTaken when one of the names is taken).
 void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, const std::string& png,
-                   WindowHost& host);
+                   const PictureRecord* record, Placement placement, WindowHost& host);
 
 }  // namespace velto

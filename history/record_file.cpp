@@ -90,8 +90,7 @@ std::int64_t integer(const Json& value, const std::string& name, std::int64_t mi
         value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(max);
     const std::int64_t n = unsignedTooLarge ? max : value.get<std::int64_t>();
     if (unsignedTooLarge || n < min || n > max)
-        throw Invalid{name + " is " + value.dump() + ", outside " + std::to_string(min) + " to " +
-                      std::to_string(max)};
+        throw Invalid{name + " is " + value.dump() + ", outside " + std::to_string(min) + " to " + std::to_string(max)};
     return n;
 }
 
@@ -104,21 +103,19 @@ void checkWarpBases(const PassValues& v, const std::string& where)
     const std::int64_t low = style1 ? 300 : 1, high = style1 ? 399 : 1000;
     for (const std::int32_t base : {v.Bx, v.By})
         if (base < low || base > high)
-            throw Invalid{where + " has a warp base of " + std::to_string(base) + ", outside " +
-                          std::to_string(low) + " to " + std::to_string(high)};
+            throw Invalid{where + " has a warp base of " + std::to_string(base) + ", outside " + std::to_string(low) +
+                          " to " + std::to_string(high)};
 }
 
 std::vector<CursorRun> cursorFromJson(const Json& runs, int pixels, const std::string& where)
 {
     if (!runs.is_array()) throw Invalid{where + ": \"cursor\" is not a list"};
-    if (runs.size() > static_cast<std::size_t>(pixels))
-        throw Invalid{where + " has more cursor runs than pixels"};
+    if (runs.size() > static_cast<std::size_t>(pixels)) throw Invalid{where + " has more cursor runs than pixels"};
     std::vector<CursorRun> cursor;
     cursor.reserve(runs.size());
     std::int64_t covered = 0;
     for (const Json& run : runs) {
-        if (!run.is_array() || run.size() != 3)
-            throw Invalid{where + ": a cursor run is not [x, y, count]"};
+        if (!run.is_array() || run.size() != 3) throw Invalid{where + ": a cursor run is not [x, y, count]"};
         const auto count = integer(run[2], where + ": a cursor run's count", 1, pixels);
         covered += count;
         if (covered > pixels) throw Invalid{where + ": the cursor runs cover more than its pixels"};
@@ -141,8 +138,8 @@ PassRecord passFromJson(const Json& pass, const std::string& where)
     if (!drawn.is_boolean()) throw Invalid{where + ": \"drawn\" is not true or false"};
     record.values.drawn = drawn.get<bool>();
     checkWarpBases(record.values, where);
-    record.outcome.stopPixel = static_cast<int>(
-        integer(member(pass, "stopPixel", where), where + ": \"stopPixel\"", 0, passPixelCount));
+    record.outcome.stopPixel =
+        static_cast<int>(integer(member(pass, "stopPixel", where), where + ": \"stopPixel\"", 0, passPixelCount));
     const Json& message = member(pass, "message", where);
     if (!message.is_string() || message.get_ref<const std::string&>().size() > 200)
         throw Invalid{where + ": \"message\" is not a short text"};
@@ -157,16 +154,14 @@ PictureRecord pictureFromJson(const Json& root)
     if (!root.is_object()) throw Invalid{"it is not a picture record"};
     const Json& format = member(root, "format", "the record");
     if (format != formatName) throw Invalid{"it is not a picture record"};
-    const auto version = integer(member(root, "formatVersion", "the record"), "its format version", 1,
-                                 int32Max);
+    const auto version = integer(member(root, "formatVersion", "the record"), "its format version", 1, int32Max);
     if (version > recordFormatVersion)
-        throw Invalid{"it was written in format " + std::to_string(version) +
-                      ", newer than this program reads (" + std::to_string(recordFormatVersion) + ")"};
+        throw Invalid{"it was written in format " + std::to_string(version) + ", newer than this program reads (" +
+                      std::to_string(recordFormatVersion) + ")"};
     PictureRecord picture;
     picture.randomState = static_cast<std::uint32_t>(
         integer(member(root, "randomState", "the record"), "\"randomState\"", 0, 0xFFFFFFFFll));
-    picture.styleIndex = static_cast<int>(
-        integer(member(root, "styleIndex", "the record"), "\"styleIndex\"", -1, 4));
+    picture.styleIndex = static_cast<int>(integer(member(root, "styleIndex", "the record"), "\"styleIndex\"", -1, 4));
     const Json& passes = member(root, "passes", "the record");
     if (!passes.is_array()) throw Invalid{"\"passes\" is not a list"};
     if (passes.empty()) throw Invalid{"it holds no passes"};
@@ -215,9 +210,11 @@ std::string recordToJson(const PictureRecord& record)
     return root.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-void writeRecordFile(const PictureRecord& record, const std::string& path)
+void writeRecordFile(const PictureRecord& record, const std::string& path, Placement placement)
 {
-    if (const int error = replaceFileWhole(path, recordToJson(record))) throwCannotCreate(path, error);
+    const std::string json = recordToJson(record);
+    const int error = placement == Placement::NewName ? createFileWhole(path, json) : replaceFileWhole(path, json);
+    if (error != 0) throwCannotCreate(path, error);
 }
 
 PictureRecord recordFromJson(const std::string& text, const std::string& fileName)
@@ -246,13 +243,16 @@ PictureRecord readRecordFile(const std::string& path)
     std::string text;
     int error = 0;
     switch (readRegularFile(path, maxRecordFileBytes, text, error)) {
-    case FileReadResult::Read: return recordFromJson(text, path);
-    case FileReadResult::NotRegular: failOpen(path, "it is not a regular file");
+    case FileReadResult::Read:
+        return recordFromJson(text, path);
+    case FileReadResult::NotRegular:
+        failOpen(path, "it is not a regular file");
     case FileReadResult::TooLarge:
         failOpen(path, "it is larger than " + std::to_string(maxRecordFileBytes >> 20) +
                            " MB, too large for a picture record");
     case FileReadResult::Missing:
-    case FileReadResult::Failed: break;
+    case FileReadResult::Failed:
+        break;
     }
     failOpen(path, std::strerror(error));
 }

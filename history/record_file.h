@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/atomic_file.h"
 #include "render/pass_record.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ std::string recordPathFor(const std::string& pngPath);
 
 std::string recordToJson(const PictureRecord& record);
 // Throws Error "Cannot create file "<full path>". <system text>".
-void writeRecordFile(const PictureRecord& record, const std::string& path);
+void writeRecordFile(const PictureRecord& record, const std::string& path, Placement placement = Placement::Replace);
 
 // Reads and checks a record file: its syntax, every type, count and range.
 // Throws Error naming the file and what is wrong with it.

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 std::string temporaryNameBeside(const fs::path& target)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string name = "." + target.filename().string() + ".tmp" +
-                             std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    const std::string name =
+        "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     return (target.parent_path() / name).string();
 }
 
@@ -51,11 +51,13 @@ pid_t temporaryOwner(std::string_view name)
 }
 
 // The file a chain of symbolic links ends at; the path itself otherwise.
+// Empty when a link on the way may not be followed.
 fs::path linkTarget(fs::path path)
 {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code error;
         if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+        if (!mayFollowLink(path.string())) return {};
         const fs::path next = fs::read_symlink(path, error);
         if (error) return path;
         path = next.is_absolute() ? next : path.parent_path() / next;
@@ -103,9 +105,18 @@ int nameFile(int fd, const fs::path& target, std::string& name)
 
 }  // namespace
 
-NewFile::NewFile(const std::string& path) : target_(linkTarget(path).string())
+NewFile::NewFile(const std::string& path, Placement placement)
+    : target_(placement == Placement::NewName ? path : linkTarget(path).string()), placement_(placement)
 {
+    if (target_.empty()) {
+        error_ = EACCES;
+        return;
+    }
     struct stat existing {};
+    if (placement == Placement::NewName && ::lstat(target_.c_str(), &existing) == 0) {
+        error_ = EEXIST;
+        return;
+    }
     if (::stat(target_.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
             error_ = S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;
@@ -134,11 +145,27 @@ int NewFile::commit()
 {
     if (error_ == 0 && keepMode_ && ::fchmod(fd_, mode_) != 0) error_ = errno;
     if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    if (error_ == 0 && placement_ == Placement::NewName) return placeAsNew();
     if (error_ == 0) error_ = nameFile(fd_, target_, name_);
     if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
     if (error_ == 0 && ::rename(name_.c_str(), target_.c_str()) != 0) error_ = errno;
     if (error_ == 0) name_.clear();  // in place: nothing to remove
+    return error_;
+}
+
+int NewFile::placeAsNew()
+{
+    // A link never replaces what is there: of two savers of one name, one
+    // gets EEXIST.
+    const bool unnamed = name_.empty();
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const int linked = unnamed ? ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW)
+                               : ::link(name_.c_str(), target_.c_str());
+    if (linked != 0) error_ = errno;
+    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+    fd_ = -1;
+    if (error_ != 0 && linked == 0) ::unlink(target_.c_str());
     return error_;
 }
 
@@ -148,6 +175,25 @@ int replaceFileWhole(const std::string& path, std::string_view content)
     if (file.error() != 0) return file.error();
     if (const int error = file.write(content)) return error;
     return file.commit();
+}
+
+int createFileWhole(const std::string& path, std::string_view content)
+{
+    NewFile file(path, Placement::NewName);
+    if (file.error() != 0) return file.error();
+    if (const int error = file.write(content)) return error;
+    return file.commit();
+}
+
+bool mayFollowLink(const std::string& path)
+{
+    struct stat link {
+    }, folder{};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    const fs::path parent = fs::path(path).parent_path();
+    if (::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) return false;
+    const bool sharedSticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !sharedSticky || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
 void removeStaleTemporaries(const std::string& folder)

@@ -5,14 +5,23 @@
 
 namespace velto {
 
+// How a finished file takes its path: over what is there (a file of the
+// user's own, such as the settings), or only where nothing is (a new
+// picture's files, which never replace another's).
+enum class Placement { Replace, NewName };
+
 // A file being written whole: it has no name (or a hidden temporary one
 // where the file system cannot do without) until commit() puts it at its
 // path, replacing what was there; dropped uncommitted it leaves nothing. A
 // path that is a symbolic link keeps the link: the file it leads to is
-// replaced, keeping its permissions.
+// replaced, keeping its permissions; but a link planted by another user in
+// a shared sticky folder is not followed (EACCES), as the kernel's
+// protected-symlinks rule would not. Placed as NewName, the file goes only
+// where nothing is, links included (EEXIST otherwise), at the very moment
+// it is linked in.
 class NewFile {
 public:
-    explicit NewFile(const std::string& path);
+    explicit NewFile(const std::string& path, Placement placement = Placement::Replace);
     ~NewFile();
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -26,10 +35,13 @@ public:
     int commit();
 
 private:
+    int placeAsNew();
+
     std::string target_;
     std::string name_;  // empty while unnamed
     int fd_ = -1;
     int error_ = 0;
+    Placement placement_;
     bool keepMode_ = false;
     unsigned mode_ = 0;
 };
@@ -43,6 +55,14 @@ private:
 // failed (EEXIST when something other than a regular file is in the way);
 // on failure nothing is left behind.
 int replaceFileWhole(const std::string& path, std::string_view content);
+
+// The same, placed as NewName: EEXIST when anything is at path already.
+int createFileWhole(const std::string& path, std::string_view content);
+
+// Whether the kernel's protected-symlinks rule lets the user follow the
+// symbolic link at path: always, unless its folder is sticky and writable
+// by all and the link belongs neither to the user nor to the folder's owner.
+bool mayFollowLink(const std::string& path);
 
 // Removes this program's temporary files in folder that a crashed process
 // left behind: hidden, named after their target with ".tmp" or ".part", the

@@ -2,6 +2,7 @@
 
 #include "params/velto_error.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -11,7 +12,9 @@ void throwCannotCreate(const std::string& path, int error)
 {
     std::error_code ignored;
     const std::string full = std::filesystem::absolute(path, ignored).string();
-    throw Error("Cannot create file \"" + full + "\". " + std::strerror(error));
+    const std::string message = "Cannot create file \"" + full + "\". " + std::strerror(error);
+    if (error == EEXIST) throw NameTaken(message);
+    throw Error(message);
 }
 
 }  // namespace velto

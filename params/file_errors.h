@@ -4,7 +4,8 @@
 
 namespace velto {
 
-// Throws Error "Cannot create file "<full path>". <system text for error>".
+// Throws Error "Cannot create file "<full path>". <system text for error>";
+// NameTaken when the error is EEXIST.
 [[noreturn]] void throwCannotCreate(const std::string& path, int error);
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include "params/str_to_int.h"
 #include "params/velto_error.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -78,11 +79,13 @@ IniFile::IniFile(std::string path) : path_(std::move(path))
     std::string text;
     int error = 0;
     switch (readRegularFile(path_, maxSettingsBytes, text, error)) {
-    case FileReadResult::Missing: return;
-    case FileReadResult::Read: break;
+    case FileReadResult::Missing:
+        return;
+    case FileReadResult::Read:
+        break;
     case FileReadResult::TooLarge:
-        unreadableReason_ = " (larger than " + std::to_string(maxSettingsBytes >> 20) +
-                            " MB: not a settings file of this program)";
+        unreadableReason_ =
+            " (larger than " + std::to_string(maxSettingsBytes >> 20) + " MB: not a settings file of this program)";
         [[fallthrough]];
     default:
         // Never rewrite what could not be read: save() refuses instead.
@@ -119,8 +122,7 @@ IniFile::Found IniFile::find(std::string_view section, std::string_view key) con
         if (sectionName(content(lines_[i]), name)) {
             inSection = sameName(name, section);
             if (inSection && found.sectionLine == lines_.size()) found.sectionLine = i;
-        } else if (inSection && keyAndValue(content(lines_[i]), lineKey, value) &&
-                   sameName(lineKey, key)) {
+        } else if (inSection && keyAndValue(content(lines_[i]), lineKey, value) && sameName(lineKey, key)) {
             found.keyLine = i;
             return found;
         }
@@ -139,8 +141,7 @@ std::size_t IniFile::endOfSection(std::size_t headerLine) const
     return lastContent + 1;
 }
 
-std::string IniFile::readString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     const Found found = find(section, key);
     if (found.keyLine == lines_.size()) return std::string(defaultValue);
@@ -163,12 +164,10 @@ std::vector<std::string> IniFile::keys(std::string_view section) const
     return names;
 }
 
-std::int32_t IniFile::readInteger(std::string_view section, std::string_view key,
-                                  std::int32_t defaultValue) const
+std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
 {
     std::string text = readString(section, key, "");
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.replace(0, 2, "$");
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.replace(0, 2, "$");
     std::int32_t value = 0;
     return tryStrToInt(text, value) ? value : defaultValue;
 }
@@ -193,17 +192,20 @@ void IniFile::writeInteger(std::string_view section, std::string_view key, std::
     writeString(section, key, std::to_string(value));
 }
 
-void IniFile::save() const
+void IniFile::save(Placement placement) const
 {
     if (unreadable_) failWrite();
     std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
     for (const std::string& line : lines_) text += line + '\n';
-    if (replaceFileWhole(path_, text) != 0) failWrite();
+    const int error = placement == Placement::NewName ? createFileWhole(path_, text) : replaceFileWhole(path_, text);
+    if (error != 0) failWrite(error);
 }
 
-void IniFile::failWrite() const
+void IniFile::failWrite(int error) const
 {
-    throw Error("Unable to write to " + fullName(path_) + unreadableReason_);
+    const std::string message = "Unable to write to " + fullName(path_) + unreadableReason_;
+    if (error == EEXIST) throw NameTaken(message);
+    throw Error(message);
 }
 
 }  // namespace velto

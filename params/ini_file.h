@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/atomic_file.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,12 +26,10 @@ public:
 
     // The value of the first matching key; the default when the key, its
     // section or the file is missing.
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     // A value starting "0x" has that prefix read as "$"; the default when the
     // text does not convert.
-    std::int32_t readInteger(std::string_view section, std::string_view key,
-                             std::int32_t defaultValue) const;
+    std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
     // The names of a section's keys, in file order.
     std::vector<std::string> keys(std::string_view section) const;
@@ -41,8 +41,8 @@ public:
 
     // Writes the file to a temporary file beside it and renames it into
     // place, so a failure leaves the previous file as it was. Throws Error
-    // "Unable to write to <full name>".
-    void save() const;
+    // "Unable to write to <full name>" (NameTaken where a new name is taken).
+    void save(Placement placement = Placement::Replace) const;
 
 private:
     struct Found {
@@ -51,7 +51,7 @@ private:
     };
     Found find(std::string_view section, std::string_view key) const;
     std::size_t endOfSection(std::size_t headerLine) const;
-    [[noreturn]] void failWrite() const;
+    [[noreturn]] void failWrite(int error = 0) const;
 
     std::string path_;
     std::vector<std::string> lines_;  // without their LF

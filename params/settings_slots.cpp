@@ -103,7 +103,7 @@ void SettingsSlots::loadSlot(const IniFile& ini, const std::string& slot)
     p.SetTrackBars();
 }
 
-void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fileName)
+void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fileName, Placement placement)
 {
     if (fileName.empty()) {
         store_->update([&](IniFile& ini) { writeSlot(ini, slot); });
@@ -111,7 +111,7 @@ void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fil
     }
     IniFile ini(fileName + ".ini");
     writeSlot(ini, slot);
-    ini.save();
+    ini.save(placement);
 }
 
 void SettingsSlots::writeSlot(IniFile& ini, const std::string& slot) const

@@ -33,8 +33,9 @@ public:
     // sidecar.
     void readSlotFrom(const std::string& path, const std::string& slot);
     // Saves the set as one slot: into the settings when fileName is empty,
-    // else into fileName + ".ini". A file is rewritten whole or not at all.
-    void WriteIniFile(const std::string& slot, const std::string& fileName);
+    // else into fileName + ".ini", placed as asked. A file is rewritten
+    // whole or not at all.
+    void WriteIniFile(const std::string& slot, const std::string& fileName, Placement placement = Placement::Replace);
 
 private:
     void loadSlot(const IniFile& ini, const std::string& slot);

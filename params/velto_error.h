@@ -18,4 +18,10 @@ private:
     std::string message_;
 };
 
+// A file could not be made because something is at its name already.
+class NameTaken : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace velto

@@ -149,6 +149,36 @@ TEST(HostileFiles, ASymbolicLinkToTheSettingsFileStaysALink)
     EXPECT_EQ(dir.entryCount(), 2);
 }
 
+// In a shared sticky folder (as /tmp) a link planted by another user at a
+// name this program writes is not followed: the file it points at stays as
+// it was. The user's own links there are followed as anywhere.
+TEST(HostileFiles, LinksPlantedByOthersInASharedFolderAreNotFollowed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root (lchown)";
+    TempDir dir;
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    ::chown(shared.c_str(), 0, 0);
+    writeFile(dir.file("victim.txt"), "the victim's text");
+    const std::string planted = (shared / "velto02220250101_00_00_00__000.png").string();
+    fs::create_symlink(dir.file("victim.txt"), planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(mayFollowLink(planted));
+    EXPECT_EQ(replaceFileWhole(planted, "png bytes"), EACCES);
+    EXPECT_EQ(createFileWhole(planted, "png bytes"), EEXIST);
+    EXPECT_EQ(readFile(dir.file("victim.txt")), "the victim's text");
+    // The folder's owner may link (the kernel's rule), and so may the user.
+    ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
+    EXPECT_EQ(replaceFileWhole(planted, "png bytes"), 0);
+    EXPECT_EQ(readFile(dir.file("victim.txt")), "png bytes");
+    // Outside a sticky folder, anyone's link is followed.
+    const std::string elsewhere = dir.file("link.txt");
+    fs::create_symlink(dir.file("victim.txt"), elsewhere);
+    ASSERT_EQ(::lchown(elsewhere.c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(mayFollowLink(elsewhere));
+}
+
 TEST(HostileFiles, ACrashedRunsTemporariesGoAtStartUpAndSavesLeaveNone)
 {
     TempDir dir;

@@ -1,4 +1,5 @@
 #include "export/png_writer.h"
+#include "document/picture_document.h"
 #include "export/snapshot.h"
 #include "export/snapshot_name.h"
 #include "params/velto_error.h"
@@ -86,7 +87,7 @@ struct SnapshotFixture : ::testing::Test {
     std::string save(const std::string& executable)
     {
         const std::string name = snapshotBaseName(executable) + snapshotTimestamp(clock.now()) + ".png";
-        writeSnapshot(patternedCanvas(), slots, 1, name, host);
+        writeSnapshot(patternedCanvas(), slots, 1, name, nullptr, Placement::Replace, host);
         return name;
     }
 };
@@ -167,7 +168,8 @@ TEST_F(SnapshotFixture, PngThatRunsOutOfSpaceLeavesNoPartialFile)
     EXPECT_EQ(dir.entryCount(), 0);
 }
 
-TEST_F(SnapshotFixture, UnwritableSidecarKeepsThePng)
+// A PNG never stands without its sidecar.
+TEST_F(SnapshotFixture, UnwritableSidecarLeavesNoPng)
 {
     std::filesystem::create_directory(png + ".ini");  // the sidecar's name is taken by a folder
     try {
@@ -176,7 +178,47 @@ TEST_F(SnapshotFixture, UnwritableSidecarKeepsThePng)
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()), "Unable to write to " + png + ".ini");
     }
-    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_FALSE(std::filesystem::exists(png));
     EXPECT_EQ(host.events.back(), FakeHost::Event::WaitOff);
-    EXPECT_EQ(dir.entryCount(), 2);
+    EXPECT_EQ(dir.entryCount(), 1);
+}
+
+namespace {
+
+struct DocumentSaves : ::testing::Test {
+    TempDir dir;
+    FakeHost host;
+    PictureDocument document{std::make_unique<SettingsInMemory>(), host};
+    DocumentSaves() { document.start(5); }
+};
+
+}  // namespace
+
+// Two saves of one name, or a name left taken by an interrupted save, never
+// replace a file: the later save takes the next free name.
+TEST_F(DocumentSaves, ASaveNeverReplacesAFile)
+{
+    const std::string base = dir.file("picture");
+    EXPECT_EQ(document.saveUnderNewName(base), base + ".png");
+    const std::string first = readFile(base + ".png.json");
+    document.pass(PassKind::Random);
+    EXPECT_EQ(document.saveUnderNewName(base), base + "_2.png");
+    writeFile(base + "_3.png.json", "left by a killed save");
+    EXPECT_EQ(document.saveUnderNewName(base), base + "_4.png");
+    EXPECT_EQ(readFile(base + ".png.json"), first);
+    EXPECT_EQ(readFile(base + "_3.png.json"), "left by a killed save");
+    EXPECT_FALSE(std::filesystem::exists(base + "_3.png.ini"));  // the taken name's unit was given up whole
+    for (const char* png : {"picture.png", "picture_2.png", "picture_4.png"})
+        for (const char* end : {"", ".ini", ".json"})
+            EXPECT_TRUE(std::filesystem::exists(dir.file(png) + end)) << png << end;
+}
+
+// A record that cannot be written takes its sidecar with it and leaves no PNG.
+TEST_F(DocumentSaves, AFailingRecordLeavesNoneOfTheUnit)
+{
+    const std::string png = dir.file("picture.png");
+    std::filesystem::create_directory(png + ".json");
+    EXPECT_THROW(document.save(png), Error);
+    EXPECT_FALSE(std::filesystem::exists(png));
+    EXPECT_FALSE(std::filesystem::exists(png + ".ini"));
 }

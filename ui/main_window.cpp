@@ -78,8 +78,12 @@ void MainWindow::FormCreate()
 
 void MainWindow::openPicture(const QString& path)
 {
-    const std::string bytes = QFile::encodeName(path).toStdString();
-    run([this, bytes] { model_.openPicture(bytes); });
+    openPictureFile(QFile::encodeName(path).toStdString());
+}
+
+void MainWindow::openPictureFile(const std::string& path)
+{
+    run([this, path] { model_.openPicture(path); });
 }
 
 void MainWindow::run(const std::function<void()>& handler)

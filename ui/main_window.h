@@ -37,6 +37,8 @@ public:
     void FormCreate();
     // Opens a saved picture; a failure is reported like any other.
     void openPicture(const QString& path);
+    // The same for a path given as the bytes the file system holds.
+    void openPictureFile(const std::string& path);
     // Asks for a scale and renders the picture that much larger to a file.
     void exportPicture();
 

@@ -74,7 +74,7 @@ void MainWindowModel::btnResetOriginClick()
 void MainWindowModel::btnSaveClick()
 {
     createFolder(folderOf(snapshotBase_));
-    document.save(snapshotBase_ + snapshotTimestamp(clock_.now()) + ".png");
+    document.saveUnderNewName(snapshotBase_ + snapshotTimestamp(clock_.now()));
 }
 
 PictureDocument::ExportPlan MainWindowModel::planExport(int scale)

@@ -46,6 +46,20 @@ rm -r "$work/b" "$work/before.png"
 [ "$(size_of "$work/band.png")" = "1400 x 700" ] || fail "the band is not 1400 x 700"
 pngcheck -q "$work/band.png" > /dev/null || fail "pngcheck rejects the band"
 
+# Paths are the bytes the system gives, UTF-8 or not.
+odd=$'pic\xff\xfe'
+cp "$work/a/velto022_2_7_1.png" "$work/$odd.png"
+cp "$work/a/velto022_2_7_1.png.json" "$work/$odd.png.json"
+"$program" render "$work/$odd.png" -o "$work/$odd"$'\xff.png'
+[ -f "$work/$odd"$'\xff.png' ] || fail "render lost the bytes of a name that is not UTF-8: $(ls "$work")"
+"$program" render "$work/a/velto022_2_7_1.png" -o "$work/plain.png"
+cmp -s "$work/$odd"$'\xff.png' "$work/plain.png" || fail "the render of the copy differs"
+rm "$work/plain.png"
+rm "$work/$odd"*
+# The toolkit's options keep their values: -platform's is not taken for a picture.
+[ "$(status_of "$program" -platform offscreen "$work/none.png")" = 2 ] || fail "-platform offscreen none.png"
+grep -q "cannot open '$work/none.png'" "$work/err" || fail "unexpected message: $(cat "$work/err")"
+
 # Bad usage: status 2 and one line.
 for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-rows 5:2" \
              "render x.png --tile-rows 99999999999999999999:700" \
