@@ -5,6 +5,7 @@
 #include "cli/subcommands.h"
 #include "document/picture_document.h"
 #include "export/scaled_png.h"
+#include "history/record_file.h"
 #include "render/local_clock.h"
 #include "render/no_screen.h"
 
@@ -86,7 +87,9 @@ int randomCommand(const QStringList& arguments)
     job.style = static_cast<int>(numberOption(parser, QStringLiteral("style"), 0, 4, 1));
     job.seed = static_cast<std::uint32_t>(
         numberOption(parser, QStringLiteral("seed"), 0, 0xFFFFFFFFll, SystemClock().now().millisecond));
-    job.draws = static_cast<int>(numberOption(parser, QStringLiteral("draws"), 0, 10000, 1));
+    // Every picture's record must open again: the start-up clear and the draws.
+    job.draws = static_cast<int>(
+        numberOption(parser, QStringLiteral("draws"), 0, static_cast<std::int64_t>(maxRecordedPasses) - 1, 1));
     const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 100000, 1));
     job.scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));
     job.threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));

@@ -5,6 +5,8 @@
 #include "cli/subcommands.h"
 #include "export/scaled_png.h"
 #include "history/record_file.h"
+#include "history/replay.h"
+#include "params/velto_error.h"
 
 #include <QRegularExpression>
 
@@ -81,6 +83,15 @@ int renderCommand(const QStringList& arguments)
                      std::to_string(job.endRow) + ".png";
     }
     job.passes = readRecordFile(recordPathFor(png)).passes;
+    // The record must make the picture it claims, as opening it checks:
+    // replayed at its own size first, it ends every pass where it says.
+    try {
+        ColorPlanes planes;
+        Canvas canvas;
+        replayPicture(job.passes, planes, canvas);
+    } catch (const Error& error) {
+        throw Error(recordPathFor(png) + ": " + error.what());
+    }
     createOutputFolder(std::filesystem::path(output).parent_path().string());
     WorkerPool pool(threads);
     const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;

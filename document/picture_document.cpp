@@ -14,6 +14,13 @@ bool hasWholeRecord(const PictureRecord& record)
     return !record.passes.empty() && !record.passes.front().values.drawn && record.passes.front().outcome.completed();
 }
 
+// A record too long to be read back is not written: the picture is saved as
+// its pixels, which open, rather than with a record that would not.
+bool keepsRecord(const PictureRecord& record)
+{
+    return hasWholeRecord(record) && recordFits(record);
+}
+
 }  // namespace
 
 PictureDocument::PictureDocument(std::unique_ptr<SettingsStore> store, WindowHost& host, int threads)
@@ -104,7 +111,7 @@ PictureRecord PictureDocument::record() const
 void PictureDocument::save(const std::string& png, Placement placement)
 {
     const PictureRecord whole = record();
-    writeSnapshot(draw.canvas, settings, styleIndex, png, hasWholeRecord(whole) ? &whole : nullptr, placement, host_);
+    writeSnapshot(draw.canvas, settings, styleIndex, png, keepsRecord(whole) ? &whole : nullptr, placement, host_);
 }
 
 std::string PictureDocument::saveUnderNewName(const std::string& base)
@@ -139,7 +146,7 @@ PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::st
 void PictureDocument::finishExport(const ExportPlan& plan)
 {
     settings.WriteIniFile(slotName(plan.record.styleIndex), plan.png);
-    writeRecordFile(plan.record, recordPathFor(plan.png));
+    if (keepsRecord(plan.record)) writeRecordFile(plan.record, recordPathFor(plan.png));
 }
 
 }  // namespace velto

@@ -210,6 +210,11 @@ std::string recordToJson(const PictureRecord& record)
     return root.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+bool recordFits(const PictureRecord& record)
+{
+    return record.passes.size() <= maxRecordedPasses && recordToJson(record).size() <= maxRecordFileBytes;
+}
+
 void writeRecordFile(const PictureRecord& record, const std::string& path, Placement placement)
 {
     const std::string json = recordToJson(record);

@@ -19,8 +19,11 @@ struct PictureRecord {
 };
 
 inline constexpr int recordFormatVersion = 1;
-// Far more passes than anyone draws between two clears; a bound on what
-// opening a file may cost.
+// What opening a record may cost. Opening replays every pass: the slowest,
+// cursor-following ones take about 20 ms each on two cores, so 5000 passes
+// are under two minutes. The file's bytes bound memory: a pass takes about
+// 500 bytes of it, far more only with many cursor readings. Records are
+// written only where they can be read back (recordFits).
 inline constexpr std::size_t maxRecordedPasses = 5000;
 inline constexpr std::size_t maxRecordFileBytes = std::size_t{64} << 20;
 
@@ -28,6 +31,9 @@ inline constexpr std::size_t maxRecordFileBytes = std::size_t{64} << 20;
 std::string recordPathFor(const std::string& pngPath);
 
 std::string recordToJson(const PictureRecord& record);
+
+// Whether the record's file would be read back: within both bounds above.
+bool recordFits(const PictureRecord& record);
 // Throws Error "Cannot create file "<full path>". <system text>".
 void writeRecordFile(const PictureRecord& record, const std::string& path, Placement placement = Placement::Replace);
 

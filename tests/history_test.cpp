@@ -209,3 +209,38 @@ TEST(UndoStackLimit, TheOldestStepsGoFirstAndThePictureKeepsItsRecords)
     replayPicture(model.document.history.pictureRecords(), planes, canvas);
     EXPECT_TRUE(samePlanes(planes, model.document.draw.colorPlanes));
 }
+
+// A record whose pass does not end where (or as) its replay does is refused,
+// and the message says what differs.
+TEST(Replay, ARecordThatDoesNotMatchItsReplayIsRefusedSayingWhatDiffers)
+{
+    PassRecord clear;
+    clear.values.drawn = false;
+    PassRecord failing = clear;  // a spaz value of 0 divides at the first pixel
+    failing.values.style = 1;
+    failing.values.G = 0;
+    failing.values.drawn = true;
+    ColorPlanes planes;
+    Canvas canvas;
+    replayPicture({clear}, planes, canvas);
+    PixelLoop loop;
+    const PassOutcome real = loop.replay(failing, planes, canvas, {});
+    ASSERT_FALSE(real.completed());
+    const std::pair<PassOutcome, std::string> cases[] = {
+        {{1234, real.message}, "ends at pixel " + std::to_string(real.stopPixel) + " instead of pixel 1234"},
+        {{real.stopPixel, "Overflow"},
+         "ends at pixel " + std::to_string(real.stopPixel) + " with \"" + real.message + "\" instead of \"Overflow\""},
+    };
+    for (const auto& [claimed, message] : cases) {
+        PassRecord lying = failing;
+        lying.outcome = claimed;
+        try {
+            replayPicture({clear, lying}, planes, canvas);
+            ADD_FAILURE() << message;
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+    failing.outcome = real;
+    EXPECT_NO_THROW(replayPicture({clear, failing}, planes, canvas));
+}

@@ -21,8 +21,7 @@ const char* const aPass =
 
 std::string recordWith(const std::string& passes, const std::string& top = R"("randomState":5,"styleIndex":1)")
 {
-    return R"({"format":"velto022 picture record","formatVersion":1,)" + top + R"(,"passes":[)" +
-           passes + "]}";
+    return R"({"format":"velto022 picture record","formatVersion":1,)" + top + R"(,"passes":[)" + passes + "]}";
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
@@ -53,8 +52,8 @@ TEST(RecordFile, AValidRecordReads)
 
 TEST(RecordFile, HostileRecordsAreRefusedWithWhatIsWrong)
 {
-    const std::string cursorPass = replaced(replaced(aPass, R"("style":1)", R"("style":4)"),
-                                            R"("stopPixel":490000)", R"("stopPixel":3)");
+    const std::string cursorPass =
+        replaced(replaced(aPass, R"("style":1)", R"("style":4)"), R"("stopPixel":490000)", R"("stopPixel":3)");
     const std::pair<std::string, std::string> cases[] = {
         {"", "not valid JSON"},
         {"[1,2", "not valid JSON"},
@@ -81,7 +80,8 @@ TEST(RecordFile, HostileRecordsAreRefusedWithWhatIsWrong)
          "do not cover its pixels"},
         {recordWith(std::string(aPass) + "," + replaced(cursorPass, "}", R"(,"cursor":[[1,2,0],[1,2,3]]})")),
          "count is 0"},
-        {recordWith(std::string(aPass) + "," + replaced(cursorPass, "}", R"(,"cursor":[[1,2,1],[1,2,1],[1,2,1],[1,2,1]]})")),
+        {recordWith(std::string(aPass) + "," +
+                    replaced(cursorPass, "}", R"(,"cursor":[[1,2,1],[1,2,1],[1,2,1],[1,2,1]]})")),
          "more cursor runs than pixels"},
         {std::string(100000, '[') + std::string(100000, ']'), "nests deeper"},
     };
@@ -91,6 +91,23 @@ TEST(RecordFile, HostileRecordsAreRefusedWithWhatIsWrong)
         EXPECT_NE(message.find("picture.png.json\": "), std::string::npos) << message;
         EXPECT_NE(message.find(expected), std::string::npos) << text.substr(0, 200) << "\n" << message;
     }
+}
+
+// Whatever is written must read back: the writers ask recordFits, which
+// shares the reader's bounds.
+TEST(RecordFile, TheLongestRecordThatFitsReadsBackAndOneMorePassDoesNot)
+{
+    TempDir dir;
+    PictureRecord record;
+    record.passes.resize(maxRecordedPasses);
+    record.passes.front().values.drawn = false;
+    ASSERT_TRUE(recordFits(record));
+    writeRecordFile(record, dir.file("long.json"));
+    EXPECT_EQ(readRecordFile(dir.file("long.json")).passes.size(), maxRecordedPasses);
+    record.passes.emplace_back();
+    EXPECT_FALSE(recordFits(record));
+    writeRecordFile(record, dir.file("longer.json"));
+    EXPECT_THROW(readRecordFile(dir.file("longer.json")), Error);
 }
 
 TEST(RecordFile, TooManyPassesAreRefusedBeforeTheyAreRead)

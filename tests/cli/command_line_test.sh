@@ -63,7 +63,7 @@ grep -q "cannot open '$work/none.png'" "$work/err" || fail "unexpected message: 
 # Bad usage: status 2 and one line.
 for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-rows 5:2" \
              "render x.png --tile-rows 99999999999999999999:700" \
-             "random --count 0" "random --style 9" "random --bogus" "random extra" \
+             "random --count 0" "random --draws 5000" "random --style 9" "random --bogus" "random extra" \
              "rendr x.png" "rendr" "missing.png" "$work/missing.png" "--bogus"; do
   # shellcheck disable=SC2086
   [ "$(status_of "$program" $usage)" = 2 ] || fail "'$usage' did not end with status 2"
@@ -76,6 +76,12 @@ printf '{"format":"velto022 picture record","formatVersion":1,"randomState":1,"s
 [ "$(status_of "$program" render "$work/hostile.png")" = 1 ] || fail "a hostile record did not fail"
 grep -q "hostile.png.json" "$work/err" || fail "the message does not name the record: $(cat "$work/err")"
 [ "$(status_of "$program" render "$work/none.png")" = 1 ] || fail "a missing record did not fail"
+# A record whose pass claims to stop where its replay does not is refused, as Open refuses it.
+sed '0,/"stopPixel": 490000/! s/"stopPixel": 490000/"stopPixel": 1234/' "$work/a/velto022_2_7_1.png.json" \
+  > "$work/lying.png.json"
+[ "$(status_of "$program" render "$work/lying.png")" = 1 ] || fail "a record with a false outcome rendered"
+grep -q "lying.png.json: A recorded pass ends at pixel 490000 instead of pixel 1234" "$work/err" \
+  || fail "unexpected message: $(cat "$work/err")"
 [ "$(status_of "$program" render "$work/a/velto022_2_7_1.png" -o "$work/band.png/x.png")" = 1 ] \
   || fail "an unwritable output did not fail"
 grep -q 'Cannot create folder ".*band.png"' "$work/err" || fail "unexpected message: $(cat "$work/err")"
@@ -86,5 +92,5 @@ grep -q 'Cannot create folder ".*band.png"' "$work/err" || fail "unexpected mess
 grep -q "no display" "$work/err" || fail "unexpected message: $(cat "$work/err")"
 "$program" --help-all > "$work/out"
 grep -q "render" "$work/out" && grep -q -- "-platform" "$work/out" || fail "--help-all lacks options: $(cat "$work/out")"
-[ -z "$(ls -A "$work" | grep -v '^a$\|hostile\|band.png\|^out$\|^err$')" ] || fail "stray files: $(ls -A "$work")"
+[ -z "$(ls -A "$work" | grep -v '^a$\|hostile\|lying\|band.png\|^out$\|^err$')" ] || fail "stray files: $(ls -A "$work")"
 echo "command line test passed"
