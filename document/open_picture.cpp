@@ -1,4 +1,5 @@
-// Opening a saved picture: PictureDocument::open.
+// Opening a saved picture: readPicture, PictureDocument::open and adopt.
+#include "document/opened_picture.h"
 #include "document/picture_document.h"
 #include "export/png_reader.h"
 #include "history/record_file.h"
@@ -38,83 +39,105 @@ bool isPresent(const std::string& path)
 }
 
 // The picture a record makes, each pass an undoable step but the first.
-struct ReplayedPicture {
-    ColorPlanes planes;
-    Canvas canvas;
-    UndoStack history;
-};
-
-void replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel, int style, ReplayedPicture& out)
+// False when cancel was set before the end.
+bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel, int style, OpenedPicture& out,
+                     const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
     out.canvas.CanvasSpaz();
     PixelLoop loop;
     ColorPlanes before;
     bool drawn = false;
-    for (const PassRecord& pass : record.passes) {
+    for (std::size_t k = 0; k < record.passes.size(); ++k) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+        const PassRecord& pass = record.passes[k];
         before = out.planes;
         replayPass(pass, out.planes, out.canvas, loop);
         HistoryStep step{pass, PlaneDelta::between(before, out.planes), panel, panel, style, drawn, {}};
         drawn = step.drawnAfter = pass.outcome.completed() || pass.values.drawn;
         out.history.push(std::move(step));
-        if (&pass == &record.passes.front()) out.history.settle();
+        if (k == 0) out.history.settle();
+        if (progress) progress(static_cast<double>(k + 1) / static_cast<double>(record.passes.size()));
     }
+    out.drawn = drawn;
+    return true;
+}
+
+// The panel a saved picture brings: its sidecar's slot over the panel as it
+// was, and what the record's last pass showed that a sidecar does not hold
+// (the origin, the canvas colour, the fade and spaz values).
+ParameterSnapshot panelOf(const PicturePaths& paths, const std::optional<PictureRecord>& record,
+                          const ParameterSnapshot& panel, int& style)
+{
+    ParameterSet params;
+    restoreParameters(params, panel);
+    if (isPresent(paths.sidecar)) {
+        // A sidecar holds the slot of the style it was saved with.
+        if (const auto slot = firstSlotNumber(paths.sidecar); slot && *slot >= -1 && *slot <= 4) style = *slot;
+        SettingsSlots(params, std::make_unique<SettingsInMemory>()).readSlotFrom(paths.sidecar, slotName(style));
+    }
+    if (record) {
+        const PassValues& last = record->passes.back().values;
+        params.labelXorigin.text = std::to_string(last.Cx);
+        params.labelYorigin.text = std::to_string(last.Cy);
+        params.tbBGColor.setPosition(last.BG);
+        params.tbBGColorChange(params.tbBGColor);
+        params.labelFadeValue.text = std::to_string(last.F);
+        params.Label16.text = std::to_string(last.G);
+    }
+    return captureParameters(params);
 }
 
 }  // namespace
 
-void PictureDocument::open(const std::string& path)
+std::unique_ptr<OpenedPicture> readPicture(const std::string& path, const ParameterSnapshot& panel, int style,
+                                           const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
     const PicturePaths paths = picturePathsFor(path);
     std::optional<PictureRecord> record;
     if (isPresent(paths.record)) record = readRecordFile(paths.record);
-    auto picture = std::make_unique<ReplayedPicture>();
+    auto picture = std::make_unique<OpenedPicture>();
     if (!record) readCanvasPng(paths.png, picture->planes);
+    picture->style = record ? record->styleIndex : style;
+    picture->panel = panelOf(paths, record, panel, picture->style);
+    if (!record) {
+        picture->canvas.CanvasSpaz();
+        paintCanvas(picture->planes, picture->canvas);
+        return picture;
+    }
+    if (!replayAsHistory(*record, picture->panel, picture->style, *picture, progress, cancel)) return nullptr;
+    picture->fromRecord = true;
+    picture->randomState = record->randomState;
+    return picture;
+}
 
-    const ParameterSnapshot panelBefore = captureParameters(params);
-    const int styleBefore = styleIndex;
+void PictureDocument::open(const std::string& path)
+{
     host_.setWaitCursor(true);
+    std::unique_ptr<OpenedPicture> picture;
     try {
-        int style = record ? record->styleIndex : styleIndex;
-        if (isPresent(paths.sidecar)) {
-            // A sidecar holds the slot of the style it was saved with.
-            if (const auto slot = firstSlotNumber(paths.sidecar); slot && *slot >= -1 && *slot <= 4) style = *slot;
-            settings.readSlotFrom(paths.sidecar, slotName(style));
-        }
-        if (record) {
-            // The sidecar holds neither the origin nor the canvas colour, nor
-            // the values the last pass showed.
-            const PassValues& last = record->passes.back().values;
-            params.labelXorigin.text = std::to_string(last.Cx);
-            params.labelYorigin.text = std::to_string(last.Cy);
-            params.tbBGColor.setPosition(last.BG);
-            params.tbBGColorChange(params.tbBGColor);
-            params.labelFadeValue.text = std::to_string(last.F);
-            params.Label16.text = std::to_string(last.G);
-            replayAsHistory(*record, captureParameters(params), style, *picture);
-        } else {
-            picture->canvas.CanvasSpaz();
-            paintCanvas(picture->planes, picture->canvas);
-        }
-        styleIndex = style;
+        picture = readPicture(path, captureParameters(params), styleIndex);
     } catch (...) {
-        restoreParameters(params, panelBefore);
-        styleIndex = styleBefore;
         host_.setWaitCursor(false);
         throw;
     }
-    draw.colorPlanes = picture->planes;
+    adopt(*picture);
+    host_.setWaitCursor(false);
+}
+
+void PictureDocument::adopt(OpenedPicture& picture)
+{
+    restoreParameters(params, picture.panel);
+    styleIndex = picture.style;
+    draw.colorPlanes = picture.planes;
     if (!draw.canvas.exists()) draw.CanvasSpaz();
     paintCanvas(draw.colorPlanes, draw.canvas);
-    if (record) {
-        const PassRecord& last = record->passes.back();
-        draw.canvasDrawn = last.outcome.completed() || last.values.drawn;
-        draw.generator.randomState = record->randomState;
-        history = std::move(picture->history);
+    draw.canvasDrawn = picture.drawn;
+    if (picture.fromRecord) {
+        draw.generator.randomState = picture.randomState;
+        history = std::move(picture.history);
     } else {
-        draw.canvasDrawn = true;
         history.clear();
     }
-    host_.setWaitCursor(false);
     host_.repaintPicture();
 }
 

@@ -15,6 +15,8 @@
 
 namespace velto {
 
+struct OpenedPicture;
+
 // A picture being made: the panel's parameters, the style slots, the
 // generator, the canvas and its planes, and the history of its passes. The
 // window and the command line both work through it.
@@ -52,6 +54,8 @@ public:
     // into the panel, so that drawing goes on as in the session that saved
     // it. A file that is not such a picture changes nothing.
     void open(const std::string& path);
+    // Makes a picture read by readPicture the document's (open's last step).
+    void adopt(OpenedPicture& picture);
 
     // The record of the picture as it stands.
     PictureRecord record() const;

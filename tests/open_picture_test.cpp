@@ -1,6 +1,7 @@
 #include "export/png_writer.h"
 #include "history/record_file.h"
 #include "params/velto_error.h"
+#include "document/opened_picture.h"
 #include "ui/main_window_model.h"
 #include "fixed_clock.h"
 #include "session_host.h"
@@ -158,4 +159,23 @@ TEST_F(Reopen, AFileThatIsNotAPictureIsNamedAndChangesNothing)
     EXPECT_THROW(opening.openPicture(savedPng()), Error);
     EXPECT_EQ(panelTexts(opening), panel);
     EXPECT_TRUE(sameCanvas(opening, unchanged));
+}
+
+// Reading a picture touches no document: it reports its replay pass by pass
+// up to the whole, and a cancel gives nothing.
+TEST_F(Reopen, ReadingAPictureReportsProgressAndCanBeCancelled)
+{
+    for (int k = 0; k < 3; ++k) saving.btnDrawClick("btnRandom");
+    saving.btnSaveClick();
+    const ParameterSnapshot panel = captureParameters(opening.document.params);
+    std::vector<double> reported;
+    const auto picture = readPicture(savedPng(), panel, 1, [&](double done) { reported.push_back(done); });
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(reported.size(), 4u);  // the start-up clear and three draws
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), 1.0);
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(readPicture(savedPng(), panel, 1, {}, &cancel), nullptr);
+    opening.document.adopt(*picture);
+    EXPECT_TRUE(sameCanvas(saving, opening));
 }

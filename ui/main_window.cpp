@@ -1,5 +1,8 @@
 #include "ui/main_window.h"
 
+#include "document/opened_picture.h"
+#include "ui/background_work.h"
+
 #include "params/velto_error.h"
 #include "ui_main_window.h"
 
@@ -83,7 +86,19 @@ void MainWindow::openPicture(const QString& path)
 
 void MainWindow::openPictureFile(const std::string& path)
 {
-    run([this, path] { model_.openPicture(path); });
+    // A long record replays in the background; Cancel leaves the picture
+    // that was there.
+    run([this, path] {
+        velto::PictureDocument& document = model_.document;
+        const velto::ParameterSnapshot panel = velto::captureParameters(document.params);
+        const int style = document.styleIndex;
+        std::unique_ptr<velto::OpenedPicture> picture;
+        const QString label = tr("Opening %1…").arg(QFile::decodeName(path.c_str()));
+        runWithProgress(this, label, 300, [&](const auto& progress, const std::atomic<bool>& cancel) {
+            picture = velto::readPicture(path, panel, style, progress, &cancel);
+        });
+        if (picture) document.adopt(*picture);
+    });
 }
 
 void MainWindow::run(const std::function<void()>& handler)

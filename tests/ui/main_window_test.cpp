@@ -1,3 +1,4 @@
+#include "history/record_file.h"
 #include "params/velto_error.h"
 #include "ui/main_window.h"
 #include "ui/export_dialog.h"
@@ -419,6 +420,36 @@ TEST_F(WindowFixture, ExportRendersLargerWithSidecarAndRecord)
     EXPECT_EQ(header, std::string("\0\0\x05\x78\0\0\x05\x78", 8));
     EXPECT_TRUE(std::filesystem::exists(path + ".ini"));
     EXPECT_TRUE(std::filesystem::exists(path + ".json"));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// A long record replays behind a progress dialog; Cancel leaves the picture
+// that was there.
+TEST_F(WindowFixture, ACancelledOpenLeavesThePreviousPicture)
+{
+    window.model().document.styleIndex = 4;
+    window.model().btnDrawClick("btnRandom");
+    window.model().btnSaveClick();
+    const QString png = QDir(QString::fromStdString(dir.path().string())).entryList({"*.png"}, QDir::Files).first();
+    const std::string record = dir.file(png.toStdString()) + ".json";
+    velto::PictureRecord picture = velto::readRecordFile(record);
+    while (picture.passes.size() < velto::maxRecordedPasses) picture.passes.push_back(picture.passes.back());
+    velto::writeRecordFile(picture, record);
+    window.model().btnDrawClick("btnRandom");
+    const QImage before = widget<QWidget>("Image1")->grab().toImage();
+    const std::string panelBefore = window.model().document.params.labelWidth.text;
+
+    bool cancelled = false;
+    QTimer::singleShot(600, [&] {
+        if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            progress->cancel();
+            cancelled = true;
+        }
+    });
+    window.openPicture(QString::fromStdString(record));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), before);
+    EXPECT_EQ(text("labelWidth").toStdString(), panelBefore);
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
 
