@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -169,6 +170,9 @@ int main(int argc, char** argv)
     }
 
     QApplication application(argc, argv);
+    // The desktop entry names the program to the shell (its icon on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velto022.Velto022"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.velto022.Velto022")));
     MainWindow window(fileLocations(executablePath()));
     window.FormCreate();
     if (!parser.positionalArguments().isEmpty())

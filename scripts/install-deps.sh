@@ -9,7 +9,7 @@ packages=(
   libpng-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool pngcheck x11-utils
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream lintian bash-completion man-db
   "$@"
 )
 

@@ -13,7 +13,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&
 deb=$(ls "$work"/out/velto022_*_amd64.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package built"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libpng16-16 libc6; do
+for library in libqt6widgets6 libpng16-16 libc6 qt6-qpa-plugins; do
   [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 
@@ -21,11 +21,34 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 id=io.github.velto022.Velto022
 for file in usr/bin/velto022 "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+            usr/share/man/man1/velto022.1.gz usr/share/bash-completion/completions/velto022 \
+            usr/share/doc/velto022/copyright usr/share/doc/velto022/changelog.gz \
             "usr/share/icons/hicolor/256x256/apps/$id.png" "usr/share/icons/hicolor/48x48/apps/$id.png"; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 file "$root/usr/share/icons/hicolor/256x256/apps/$id.png" | grep -q "256 x 256" || fail "the icon is not 256 x 256"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry"
+grep -q '^MimeType=image/png;$' "$root/usr/share/applications/$id.desktop" || fail "the desktop entry opens no PNGs"
+
+# Debian's own checks: no error or warning.
+lintian --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 || true
+if grep -q '^[EW]: ' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian reports errors or warnings"; fi
+# The man page renders, names every subcommand and the exit status.
+man -l "$root/usr/share/man/man1/velto022.1.gz" 2> "$work/man.err" | col -b > "$work/man.txt"
+[ ! -s "$work/man.err" ] || fail "the man page has problems: $(cat "$work/man.err")"
+for word in render random "EXIT STATUS" FILES; do grep -q "$word" "$work/man.txt" || fail "the man page lacks $word"; done
+# The completion offers the subcommands.
+completions=$(bash -c "source /usr/share/bash-completion/bash_completion 2>/dev/null; \
+  source '$root/usr/share/bash-completion/completions/velto022'; \
+  COMP_WORDS=(velto022 ra); COMP_CWORD=1; COMP_LINE='velto022 ra'; COMP_POINT=11; \
+  _velto022; printf '%s\n' \"\${COMPREPLY[@]}\"")
+[[ "$completions" == *random* ]] || fail "the completion does not offer random: $completions"
+# Every library the program needs is found.
+! ldd "$root/usr/bin/velto022" | grep -q "not found" || fail "unresolved libraries: $(ldd "$root/usr/bin/velto022")"
+# A package build needs neither GoogleTest nor Google Benchmark.
+cmake -S "$(dirname "$0")/../.." -B "$work/notests" -DBUILD_TESTING=OFF > "$work/notests.log" 2>&1 \
+  || { cat "$work/notests.log"; fail "configuring without tests failed"; }
+! grep -qi '^\(GTest\|benchmark\)_DIR' "$work/notests/CMakeCache.txt" || fail "a build without tests looks for them"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo"
 
 # The installed program answers without a display.
