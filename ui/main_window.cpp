@@ -1,12 +1,15 @@
 #include "ui/main_window.h"
 
 #include "document/opened_picture.h"
+#include "ui/accessible_names.h"
 #include "ui/background_work.h"
+#include "ui/window_placement.h"
 
 #include "params/velto_error.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFile>
 #include <QCursor>
 #include <QSignalBlocker>
@@ -44,12 +47,16 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
     applyFonts();
     ui_->labelColorSwatch->setAutoFillBackground(false);
     setFixedSize(854, 703);
-    move(262, 160);
+    // The usual place where it fits the screen, else just inside it; the
+    // frame a window manager adds is allowed for (a title bar and borders).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) move(placeInside(screen->availableGeometry(), size(), QPoint(262, 160), QMargins(4, 32, 4, 4)));
     connectButtons();
     connectSliders();
     connectStyleList();
     connectPicture();
     createActions();
+    nameControls(this);
     setAcceptDrops(true);
     refreshFromModel();
 }

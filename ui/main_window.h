@@ -59,6 +59,8 @@ private:
     void createActions();
     void updateActions();
     void openPictureDialog();
+    void showMenu(QPoint globalPosition);
+    void showAbout();
 
     void beginBusy() override;
     void endBusy() override;
@@ -73,6 +75,10 @@ private:
     QElapsedTimer cursorAge_;
     velto::CursorPoint cursor_;
     bool busy_ = false;
+    QAction* drawAction_ = nullptr;
+    QAction* randomAction_ = nullptr;
+    QAction* clearAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* openAction_ = nullptr;

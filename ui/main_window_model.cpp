@@ -85,6 +85,12 @@ PictureDocument::ExportPlan MainWindowModel::planExport(int scale)
     return plan;
 }
 
+std::string MainWindowModel::picturesFolder() const
+{
+    const std::string folder = folderOf(snapshotBase_);
+    return folder.empty() ? "." : folder;
+}
+
 void MainWindowModel::buttonSetFadeClick()
 {
     document.params.buttonSetFadeClick();

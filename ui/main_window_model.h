@@ -51,6 +51,10 @@ public:
     PictureDocument::ExportPlan planExport(int scale);
     void finishExport(const PictureDocument::ExportPlan& plan) { document.finishExport(plan); }
 
+    // Where the settings file is, and the folder Save writes pictures to.
+    const std::string& settingsPath() const { return settingsPath_; }
+    std::string picturesFolder() const;
+
 private:
     std::string settingsPath_;
     std::string snapshotBase_;

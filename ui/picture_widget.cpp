@@ -40,8 +40,7 @@ void PictureWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const double ratio = devicePixelRatioF();
-    if (image_.isNull() || ratio != screenPixelsPerCanvasPixel())
-        painter.fillRect(rect(), palette().window());
+    if (image_.isNull() || ratio != screenPixelsPerCanvasPixel()) painter.fillRect(rect(), palette().window());
     if (image_.isNull()) return;
     // Drawn at a whole number of screen pixels per canvas pixel, nearest
     // neighbour: the painter does not smooth unless asked to.
@@ -73,5 +72,8 @@ void PictureWidget::mouseDoubleClickEvent(QMouseEvent*)
 void PictureWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
-    emit contextRequested();
+    if (event->modifiers() & Qt::ShiftModifier)
+        emit menuRequested(event->globalPos());
+    else
+        emit contextRequested();
 }

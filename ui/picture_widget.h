@@ -23,6 +23,8 @@ public:
 signals:
     void clicked();
     void contextRequested();
+    // A right-click with Shift held: the program's menu at that point.
+    void menuRequested(QPoint globalPosition);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,9 @@
 // their shortcuts, the panel's context menu and dropped files.
 #include "ui/main_window.h"
 
+#include "ui/picture_widget.h"
+#include "ui_main_window.h"
+
 #include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -33,6 +36,11 @@ void MainWindow::createActions()
         addAction(action);
         return action;
     };
+    // Draw, Random and Clear as the buttons run them; Ctrl+L clears as a terminal's screen.
+    drawAction_ = make(tr("Draw"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { model_.btnDrawClick("btnDraw"); });
+    randomAction_ =
+        make(tr("Random"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { model_.btnDrawClick("btnRandom"); });
+    clearAction_ = make(tr("Clear"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { model_.btnDrawClick("btnClear"); });
     undoAction_ = make(tr("Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { model_.undo(); });
     redoAction_ = make(tr("Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                        [this] { model_.redo(); });
@@ -45,6 +53,9 @@ void MainWindow::createActions()
     exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction_, &QAction::triggered, this, &MainWindow::exportPicture);
     addAction(exportAction_);
+    aboutAction_ = new QAction(tr("About Velto022"), this);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui_->Image1, &PictureWidget::menuRequested, this, &MainWindow::showMenu);
 }
 
 void MainWindow::updateActions()
@@ -53,6 +64,7 @@ void MainWindow::updateActions()
     undoAction_->setEnabled(model_.document.canUndo());
     redoAction_->setEnabled(model_.document.canRedo());
     const bool idle = !model_.document.draw.busy();
+    for (QAction* pass : {drawAction_, randomAction_, clearAction_}) pass->setEnabled(idle);
     openAction_->setEnabled(idle);
     saveAction_->setEnabled(idle && model_.document.draw.canvas.exists());
     exportAction_->setEnabled(idle && model_.document.history.hasPictureRecords());
@@ -66,18 +78,25 @@ void MainWindow::openPictureDialog()
     if (!path.isEmpty()) openPicture(path);
 }
 
+// The program's menu: on the panel's right-click, and a Shift+right-click
+// on the picture (whose plain right-click re-centres the view).
 void MainWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    showMenu(event->globalPos());
+}
+
+void MainWindow::showMenu(QPoint globalPosition)
 {
     updateActions();
     QMenu menu(this);
+    menu.addActions({drawAction_, randomAction_, clearAction_});
+    menu.addSeparator();
     menu.addActions({undoAction_, redoAction_});
     menu.addSeparator();
     menu.addActions({openAction_, saveAction_, exportAction_});
     menu.addSeparator();
-    QAction* keys =
-        menu.addAction(tr("Ctrl+Z undo · Ctrl+Shift+Z or Ctrl+Y redo · Ctrl+O open · Ctrl+S save · Ctrl+E export"));
-    keys->setEnabled(false);
-    menu.exec(event->globalPos());
+    menu.addAction(aboutAction_);
+    menu.exec(globalPosition);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

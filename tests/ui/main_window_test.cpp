@@ -5,6 +5,7 @@
 #include "ui/picture_widget.h"
 #include "../temp_dir.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -283,33 +284,104 @@ TEST_F(WindowFixture, ShortcutsUndoAndRedoThePictureAndPanel)
     EXPECT_TRUE(reported.isEmpty());
 }
 
-TEST_F(WindowFixture, ThePanelsContextMenuOffersHistoryAndFiles)
-{
-    QMenu* shown = nullptr;
+namespace {
+
+// The items of the menu that opens while send runs: text, a tab, the shortcut.
+struct MenuItems {
     QStringList items;
     QList<bool> enabled;
+};
+
+MenuItems menuShownBy(const std::function<void()>& send)
+{
+    MenuItems shown;
+    bool opened = false;
     // The menu runs its own loop; read it once it is up, then close it.
     QTimer::singleShot(0, [&] {
-        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!shown) return;
-        for (QAction* action : shown->actions()) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        opened = true;
+        for (QAction* action : menu->actions()) {
             if (action->isSeparator()) continue;
-            items << action->text() + "\t" + action->shortcut().toString();
-            enabled << action->isEnabled();
+            shown.items << action->text() + "\t" + action->shortcut().toString();
+            shown.enabled << action->isEnabled();
         }
-        shown->close();
+        menu->close();
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
-    QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
-    ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(items.size(), 6);
-    EXPECT_EQ(items[0], "Undo\tCtrl+Z");
-    EXPECT_EQ(items[1], "Redo\tCtrl+Shift+Z");
-    EXPECT_EQ(items[2], "Open…\tCtrl+O");
-    EXPECT_EQ(items[3], "Save\tCtrl+S");
-    EXPECT_EQ(items[4], "Export large…\tCtrl+E");
-    EXPECT_TRUE(items[5].startsWith("Ctrl+Z undo"));
-    EXPECT_EQ(enabled, QList<bool>({false, false, true, true, true, false}));
+    send();
+    EXPECT_TRUE(opened);
+    return shown;
+}
+
+}  // namespace
+
+// The panel's right-click and a Shift+right-click on the picture open the
+// program's menu, its shortcuts beside its items; a plain right-click on the
+// picture still only re-centres.
+TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
+{
+    const QStringList expected = {"Draw\tCtrl+D", "Random\tCtrl+R",        "Clear\tCtrl+L",
+                                  "Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z",    "Open…\tCtrl+O",
+                                  "Save\tCtrl+S", "Export large…\tCtrl+E", "About Velto022\t"};
+    const MenuItems panel = menuShownBy([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
+        QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
+    });
+    EXPECT_EQ(panel.items, expected);
+    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, false, false, true, true, true, true}));
+    const MenuItems picture = menuShownBy([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
+                                Qt::ShiftModifier);
+        QApplication::sendEvent(widget<QWidget>("Image1"), &event);
+    });
+    EXPECT_EQ(picture.items, expected);
+    const std::string offset = window.model().document.params.labelXOffset.text;
+    EXPECT_EQ(offset, "0");
+}
+
+// Draw, Random and Clear have shortcuts that run them as their buttons do.
+TEST_F(WindowFixture, ShortcutsDrawRandomAndClear)
+{
+    const std::uint32_t start = generatorState();
+    QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(generatorState(), afterPasses(start, 1));
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_NE(text("labelWidth"), "500");
+    window.model().document.params.tbBGColor.setPosition(90);
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(window.model().document.draw.colorPlanes.at(0, 10, 10), 90);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// A screen reader finds a name on every control; clicking the caption
+// "fixed" ticks the fix-origin box.
+TEST_F(WindowFixture, EveryControlHasAnAccessibleName)
+{
+    QStringList unnamed;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        const QAccessible::Role role = node->role();
+        const bool control = role == QAccessible::Slider || role == QAccessible::PushButton ||
+                             role == QAccessible::ComboBox || role == QAccessible::CheckBox ||
+                             role == QAccessible::StaticText || role == QAccessible::Graphic;
+        const QObject* object = node->object();
+        const bool valueLabel = object && object->objectName().startsWith("label");
+        if ((control || valueLabel) && object && !object->objectName().isEmpty() &&
+            node->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << object->objectName();
+        for (int k = 0; k < node->childCount(); ++k)
+            if (QAccessibleInterface* child = node->child(k)) walk(child);
+    };
+    walk(QAccessible::queryAccessibleInterface(&window));
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+    for (const char* name : {"tbWidth", "labelWidth", "btnDraw", "ComboBox1", "chkbxFixOrigin", "Image1"})
+        EXPECT_FALSE(widget<QWidget>(name)->accessibleName().isEmpty()) << name;
+    EXPECT_EQ(widget<QWidget>("tbWidth")->accessibleName(), "Width");
+
+    auto* fixed = widget<QCheckBox>("chkbxFixOrigin");
+    const bool before = fixed->isChecked();
+    QTest::mouseClick(widget<QLabel>("Label5"), Qt::LeftButton);
+    EXPECT_NE(fixed->isChecked(), before);
+    EXPECT_NE(window.model().chkbxFixOrigin, before);
 }
 
 TEST_F(WindowFixture, ADroppedPictureOpens)
