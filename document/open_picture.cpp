@@ -1,7 +1,10 @@
 // Opening a saved picture: readPicture, PictureDocument::open and adopt.
 #include "document/opened_picture.h"
 #include "document/picture_document.h"
+#include "export/picture_texts.h"
 #include "export/png_reader.h"
+#include "params/file_reading.h"
+#include "params/ini_file.h"
 #include "history/record_file.h"
 #include "history/replay.h"
 #include "params/parameter_snapshot.h"
@@ -38,6 +41,16 @@ bool isPresent(const std::string& path)
     return std::filesystem::exists(path, ignored);
 }
 
+// The record and settings a PNG carries; none when it cannot be read (the
+// pixels' reading then says why).
+PictureTexts textsInside(const std::string& png)
+{
+    std::string bytes;
+    int error = 0;
+    if (readRegularFile(png, maxPngFileBytes, bytes, error) != FileReadResult::Read) return {};
+    return readPictureTexts(bytes);
+}
+
 // The picture a record makes, each pass an undoable step but the first.
 // False when cancel was set before the end.
 bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel, int style, OpenedPicture& out,
@@ -65,15 +78,15 @@ bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel
 // The panel a saved picture brings: its sidecar's slot over the panel as it
 // was, and what the record's last pass showed that a sidecar does not hold
 // (the origin, the canvas colour, the fade and spaz values).
-ParameterSnapshot panelOf(const PicturePaths& paths, const std::optional<PictureRecord>& record,
+ParameterSnapshot panelOf(const std::optional<IniFile>& settings, const std::optional<PictureRecord>& record,
                           const ParameterSnapshot& panel, int& style)
 {
     ParameterSet params;
     restoreParameters(params, panel);
-    if (isPresent(paths.sidecar)) {
+    if (settings) {
         // A sidecar holds the slot of the style it was saved with.
-        if (const auto slot = firstSlotNumber(paths.sidecar); slot && *slot >= -1 && *slot <= 4) style = *slot;
-        SettingsSlots(params, std::make_unique<SettingsInMemory>()).readSlotFrom(paths.sidecar, slotName(style));
+        if (const auto slot = firstSlotNumber(*settings); slot && *slot >= -1 && *slot <= 4) style = *slot;
+        SettingsSlots(params, std::make_unique<SettingsInMemory>()).readSlotFrom(*settings, slotName(style));
     }
     if (record) {
         const PassValues& last = record->passes.back().values;
@@ -93,12 +106,23 @@ std::unique_ptr<OpenedPicture> readPicture(const std::string& path, const Parame
                                            const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
     const PicturePaths paths = picturePathsFor(path);
+    // The files beside the picture first, else what its PNG carries.
+    const PictureTexts inside =
+        isPresent(paths.record) && isPresent(paths.sidecar) ? PictureTexts{} : textsInside(paths.png);
     std::optional<PictureRecord> record;
-    if (isPresent(paths.record)) record = readRecordFile(paths.record);
+    if (isPresent(paths.record))
+        record = readRecordFile(paths.record);
+    else if (!inside.record.empty())
+        record = recordFromJson(inside.record, paths.png);
+    std::optional<IniFile> settings;
+    if (isPresent(paths.sidecar))
+        settings.emplace(paths.sidecar);
+    else if (!inside.settings.empty())
+        settings = IniFile::fromText(inside.settings);
     auto picture = std::make_unique<OpenedPicture>();
     if (!record) readCanvasPng(paths.png, picture->planes);
     picture->style = record ? record->styleIndex : style;
-    picture->panel = panelOf(paths, record, panel, picture->style);
+    picture->panel = panelOf(settings, record, panel, picture->style);
     if (!record) {
         picture->canvas.CanvasSpaz();
         paintCanvas(picture->planes, picture->canvas);

@@ -14,7 +14,6 @@
 namespace velto {
 namespace {
 
-constexpr std::size_t maxPngBytes = std::size_t{64} << 20;
 constexpr int side = Canvas::size;
 
 struct Source {
@@ -57,7 +56,7 @@ std::string decode(const std::string& bytes, std::vector<png_byte>& rgb)
     }
     // Larger pictures are refused from their header, before any allocation.
     png_set_user_limits(png, 4 * side, 4 * side);
-    png_set_chunk_malloc_max(png, maxPngBytes);
+    png_set_chunk_malloc_max(png, maxPngFileBytes);
     // Nothing but the pixels is wanted: ancillary chunks (compressed text
     // among them) are skipped unread, never inflated.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -90,7 +89,7 @@ void readCanvasPng(const std::string& path, ColorPlanes& planes)
 {
     std::string bytes;
     int error = 0;
-    switch (readRegularFile(path, maxPngBytes, bytes, error)) {
+    switch (readRegularFile(path, maxPngFileBytes, bytes, error)) {
     case FileReadResult::Read:
         break;
     case FileReadResult::NotRegular:

@@ -20,9 +20,29 @@ void appendToString(png_structp png, png_bytep data, png_size_t length)
 
 void noFlush(png_structp) {}
 
+// A saved picture's record and settings, compressed, and how to show it:
+// sRGB colours at 72 pixels per inch.
+void addPictureTexts(png_structp png, png_infop info, const PictureTexts& texts)
+{
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
+    std::array<png_text, 2> chunks{};
+    int count = 0;
+    for (const auto& [keyword, text] :
+         {std::pair{settingsKeyword, &texts.settings}, std::pair{recordKeyword, &texts.record}}) {
+        if (text->empty()) continue;
+        png_text& chunk = chunks[count++];
+        chunk.compression = PNG_ITXT_COMPRESSION_zTXt;
+        chunk.key = const_cast<char*>(keyword);
+        chunk.text = const_cast<char*>(text->c_str());
+        chunk.itxt_length = text->size();
+    }
+    png_set_text(png, info, chunks.data(), count);
+}
+
 // Encodes into memory; the only function that sees libpng's longjmp.
 // Returns false when libpng reported an error.
-bool encode(const Canvas& canvas, std::string& out)
+bool encode(const Canvas& canvas, const PictureTexts* texts, std::string& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -37,6 +57,7 @@ bool encode(const Canvas& canvas, std::string& out)
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, Canvas::size, Canvas::size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (texts) addPictureTexts(png, info, *texts);
     png_write_info(png, info);
     for (int r = 0; r < Canvas::size; ++r) {
         const std::uint8_t* bgr = canvas.rowFromTop(r);
@@ -54,15 +75,15 @@ bool encode(const Canvas& canvas, std::string& out)
 
 }  // namespace
 
-bool encodeCanvasPng(const Canvas& canvas, std::string& bytes)
+bool encodeCanvasPng(const Canvas& canvas, const PictureTexts& texts, std::string& bytes)
 {
-    return encode(canvas, bytes);
+    return encode(canvas, &texts, bytes);
 }
 
 void writeCanvasPng(const Canvas& canvas, const std::string& path)
 {
     std::string bytes;
-    if (!encode(canvas, bytes)) throwCannotCreate(path, ENOMEM);
+    if (!encode(canvas, nullptr, bytes)) throwCannotCreate(path, ENOMEM);
     if (const int error = replaceFileWhole(path, bytes)) throwCannotCreate(path, error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/picture_texts.h"
 #include "render/canvas.h"
 
 #include <string>
@@ -12,7 +13,8 @@ namespace velto {
 // "Cannot create file "<full path>". <system text>".
 void writeCanvasPng(const Canvas& canvas, const std::string& path);
 
-// The bytes of that PNG; false when the encoder failed.
-bool encodeCanvasPng(const Canvas& canvas, std::string& bytes);
+// The bytes of that PNG with the picture's texts inside it (and its sRGB and
+// pixel-size chunks); false when the encoder failed.
+bool encodeCanvasPng(const Canvas& canvas, const PictureTexts& texts, std::string& bytes);
 
 }  // namespace velto

@@ -34,8 +34,9 @@ void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, c
         // The PNG is written first under no name, so that a folder or disk
         // that cannot take it stops the save before any sidecar; it gets
         // its name last.
+        const PictureTexts texts{record ? recordToJson(*record) : "", slots.slotText(slotName(styleIndex))};
         std::string bytes;
-        if (!encodeCanvasPng(canvas, bytes)) throwCannotCreate(png, ENOMEM);
+        if (!encodeCanvasPng(canvas, texts, bytes)) throwCannotCreate(png, ENOMEM);
         NewFile pngFile(png, placement);
         if (const int error = pngFile.error() ? pngFile.error() : pngFile.write(bytes)) throwCannotCreate(png, error);
         WrittenFiles written;

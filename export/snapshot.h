@@ -11,7 +11,8 @@
 namespace velto {
 
 // Save's files as one unit: the parameters as one slot in "<png>.ini", the
-// record (when there is one) in "<png>.json", and the canvas as png last,
+// record (when there is one) in "<png>.json", and the canvas as png last
+// (with the record and the slot inside it too),
 // so that a PNG never stands without its sidecars; when a file fails, those
 // written before it are removed. Placed as NewName, no file replaces another
 // (NameTaken when one of the names is taken).

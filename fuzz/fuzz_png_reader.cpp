@@ -1,6 +1,7 @@
-// Any bytes as a picture to open: planes from a valid PNG, a clear message
-// for anything else, never a crash; a PNG that opens reopens after Save with
+// Any bytes as a picture to open: planes from a valid PNG (and the texts it
+// carries), a clear message for anything else, never a crash; a PNG that opens reopens after Save with
 // the same pixels.
+#include "export/picture_texts.h"
 #include "export/png_reader.h"
 #include "export/png_writer.h"
 #include "params/velto_error.h"
@@ -11,7 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string path = fuzzFile("picture.png");
-    putFile(path, std::string(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    putFile(path, bytes);
+    velto::readPictureTexts(bytes);  // the record and settings it may carry
     velto::ColorPlanes planes;
     try {
         velto::readCanvasPng(path, planes);

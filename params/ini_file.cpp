@@ -92,6 +92,25 @@ IniFile::IniFile(std::string path) : path_(std::move(path))
         unreadable_ = true;
         return;
     }
+    parse(text);
+}
+
+IniFile IniFile::fromText(const std::string& text)
+{
+    IniFile file("");
+    file.parse(text);
+    return file;
+}
+
+std::string IniFile::text() const
+{
+    std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
+    for (const std::string& line : lines_) text += line + '\n';
+    return text;
+}
+
+void IniFile::parse(const std::string& text)
+{
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     std::size_t start = 0;
     if (text.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
@@ -195,8 +214,7 @@ void IniFile::writeInteger(std::string_view section, std::string_view key, std::
 void IniFile::save(Placement placement) const
 {
     if (unreadable_) failWrite();
-    std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
-    for (const std::string& line : lines_) text += line + '\n';
+    const std::string text = this->text();
     const int error = placement == Placement::NewName ? createFileWhole(path_, text) : replaceFileWhole(path_, text);
     if (error != 0) failWrite(error);
 }

@@ -23,6 +23,10 @@ public:
 
     // A missing file reads as empty; nothing is created until save().
     explicit IniFile(std::string path);
+    // Text held elsewhere (a picture's settings chunk), read as a file's would be.
+    static IniFile fromText(const std::string& text);
+    // The whole text, as save() writes it.
+    std::string text() const;
 
     // The value of the first matching key; the default when the key, its
     // section or the file is missing.
@@ -49,6 +53,7 @@ private:
         std::size_t sectionLine;  // lines_.size() when the section is missing
         std::size_t keyLine;      // lines_.size() when the key is missing
     };
+    void parse(const std::string& text);
     Found find(std::string_view section, std::string_view key) const;
     std::size_t endOfSection(std::size_t headerLine) const;
     [[noreturn]] void failWrite(int error = 0) const;

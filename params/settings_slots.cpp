@@ -46,10 +46,10 @@ std::string slotName(int styleIndex)
     return "style" + std::to_string(styleIndex);
 }
 
-std::optional<int> firstSlotNumber(const std::string& path)
+std::optional<int> firstSlotNumber(const IniFile& settings)
 {
     // Every slot has a strength key; its name is the slot's.
-    for (const std::string& key : IniFile(path).keys("strength")) {
+    for (const std::string& key : settings.keys("strength")) {
         constexpr std::string_view prefix = "style", suffix = "strength";
         if (key.size() <= prefix.size() + suffix.size()) continue;
         std::int32_t number = 0;
@@ -76,9 +76,16 @@ void SettingsSlots::ReadIniFile(const std::string& slot)
     loadSlot(store_->read(), slot);
 }
 
-void SettingsSlots::readSlotFrom(const std::string& path, const std::string& slot)
+void SettingsSlots::readSlotFrom(const IniFile& settings, const std::string& slot)
 {
-    loadSlot(IniFile(path), slot);
+    loadSlot(settings, slot);
+}
+
+std::string SettingsSlots::slotText(const std::string& slot) const
+{
+    IniFile ini = IniFile::fromText("");
+    writeSlot(ini, slot);
+    return ini.text();
 }
 
 void SettingsSlots::loadSlot(const IniFile& ini, const std::string& slot)

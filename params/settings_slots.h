@@ -17,8 +17,8 @@ std::string settingsPathFor(const std::string& executablePath);
 // The name of a style slot for a style list index.
 std::string slotName(int styleIndex);
 
-// The number of the first style slot a settings file holds, if any.
-std::optional<int> firstSlotNumber(const std::string& path);
+// The number of the first style slot settings hold, if any.
+std::optional<int> firstSlotNumber(const IniFile& settings);
 
 // Loads and saves the parameter set as style slots of a settings store.
 class SettingsSlots {
@@ -31,7 +31,9 @@ public:
     void ReadIniFile(const std::string& slot);
     // The same from another file in the settings format, such as a snapshot's
     // sidecar.
-    void readSlotFrom(const std::string& path, const std::string& slot);
+    void readSlotFrom(const IniFile& settings, const std::string& slot);
+    // The slot as the text of a settings file holding it alone.
+    std::string slotText(const std::string& slot) const;
     // Saves the set as one slot: into the settings when fileName is empty,
     // else into fileName + ".ini", placed as asked. A file is rewritten
     // whole or not at all.

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6test6 libgl-dev fonts-dejavu-core fonts-dejavu-extra
   libpng-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
-  xvfb xdotool pngcheck x11-utils
+  xvfb xdotool pngcheck x11-utils python3
   dpkg-dev file desktop-file-utils appstream lintian bash-completion man-db
   "$@"
 )

@@ -97,6 +97,28 @@ TEST_F(Reopen, TheRecordOrTheSidecarNamesThePictureToo)
     }
 }
 
+// A saved PNG carries its record and settings: sent alone, it reopens and
+// goes on exactly, Random included.
+TEST_F(Reopen, APngAloneReopensFromWhatItCarries)
+{
+    saving.document.styleIndex = 3;
+    saving.btnDrawClick("btnRandom");
+    saving.btnDrawClick("btnRandom");
+    saving.btnSaveClick();
+    const std::string alone = second.file("mailed.png");
+    std::filesystem::copy_file(savedPng(), alone);
+    opening.openPicture(alone);
+    EXPECT_TRUE(sameCanvas(opening, saving));
+    EXPECT_EQ(panelTexts(opening), panelTexts(saving));
+    EXPECT_EQ(opening.document.draw.generator.randomState, saving.document.draw.generator.randomState);
+    for (const char* sender : {"btnDraw", "btnRandom"}) {
+        saving.btnDrawClick(sender);
+        opening.btnDrawClick(sender);
+        EXPECT_TRUE(sameCanvas(opening, saving)) << sender;
+    }
+    EXPECT_TRUE(opening.document.canUndo());  // its passes came back as history
+}
+
 TEST_F(Reopen, APngWithoutRecordOpensAsPlanesFromItsPixels)
 {
     saving.btnDrawClick("btnRandom");
@@ -106,6 +128,7 @@ TEST_F(Reopen, APngWithoutRecordOpensAsPlanesFromItsPixels)
     saving.document.settings.WriteIniFile(slotName(1), png);  // a sidecar, as Save writes it
     opening.openPicture(png);
     EXPECT_TRUE(sameCanvas(opening, saving));
+    EXPECT_EQ(opening.document.params.labelWidth.text, saving.document.params.labelWidth.text);  // from the sidecar
     for (int c = 0; c < 3; ++c)
         for (int i : {0, 350, 699})
             for (int j : {0, 123, 699})

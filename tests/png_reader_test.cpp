@@ -1,3 +1,4 @@
+#include "export/picture_texts.h"
 #include "export/png_reader.h"
 #include "params/velto_error.h"
 #include "temp_dir.h"
@@ -107,4 +108,24 @@ TEST(PngReader, AChunkPastTheEndOfTheFileIsNamed)
     writeFile(dir.file("cut.png"), file);
     ColorPlanes planes;
     EXPECT_NE(openingProblem(dir.file("cut.png"), planes).find("runs past the end"), std::string::npos);
+}
+
+// A picture's texts are read from their own chunks, inflated no further than
+// a record may be long; other chunks and a second chunk of a keyword are not read.
+TEST(PictureTexts, TheRecordAndSettingsChunksAreReadWithinBounds)
+{
+    const auto iTXt = [](const std::string& keyword, const std::string& text, bool compressed) {
+        return chunk("iTXt", keyword + std::string(1, '\0') + char(compressed) + std::string(3, '\0') +
+                                 (compressed ? deflated(text) : text));
+    };
+    const std::string rows = deflated(pictureRows());
+    const PictureTexts both = readPictureTexts(png(iTXt("velto022.settings", "[fade]\n", false) +
+                                                       iTXt("velto022.record", "{\"passes\": []}", true) +
+                                                       iTXt("velto022.record", "second", true),
+                                                   rows));
+    EXPECT_EQ(both.settings, "[fade]\n");
+    EXPECT_EQ(both.record, "{\"passes\": []}");
+    const PictureTexts bomb = readPictureTexts(png(iTXt("velto022.record", std::string(65 << 20, ' '), true), rows));
+    EXPECT_EQ(bomb.record, "");
+    EXPECT_EQ(readPictureTexts(png(iTXt("other", "x", false), rows)).record, "");
 }

@@ -222,3 +222,15 @@ TEST_F(DocumentSaves, AFailingRecordLeavesNoneOfTheUnit)
     EXPECT_FALSE(std::filesystem::exists(png));
     EXPECT_FALSE(std::filesystem::exists(png + ".ini"));
 }
+
+// A saved PNG carries its settings and record, and says how to show it.
+TEST_F(DocumentSaves, APngCarriesItsSettingsAndRecord)
+{
+    const std::string png = dir.file("picture.png");
+    document.save(png);
+    // (runs of one type are listed once: the two iTXt chunks, the IDAT chunks)
+    EXPECT_EQ(chunkTypes(png), (std::vector<std::string>{"IHDR", "sRGB", "pHYs", "iTXt", "IDAT", "IEND"}));
+    const PictureTexts texts = readPictureTexts(readFile(png));
+    EXPECT_EQ(texts.record, readFile(png + ".json"));
+    EXPECT_EQ(texts.settings, readFile(png + ".ini"));
+}

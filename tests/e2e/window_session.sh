@@ -73,6 +73,22 @@ save_picture() {
   sleep 0.3
   ls -t "$work"/velto022*.png | head -n 1
 }
+# Whether two PNGs hold the same pixels: their image data alike, whatever
+# else they carry (a saved picture holds its record, whose generator state
+# goes on even across an undo).
+same_pixels() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+def image_data(path):
+    data, at, out = open(path, 'rb').read(), 8, b''
+    while at + 8 <= len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        if kind == b'IDAT': out += data[at + 8:at + 8 + length]
+        at += length + 12
+    return out
+sys.exit(0 if image_data(sys.argv[1]) == image_data(sys.argv[2]) else 1)
+PY
+}
 press() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key "$1"
@@ -82,14 +98,14 @@ press() {
 for _ in 1 2 3 4 5; do                                          # Random, until it shows
   click_at $((X + 48 + 28)) $((Y + 12)) 1
   randomised=$(save_picture)
-  cmp -s "$png" "$randomised" || break
+  same_pixels "$png" "$randomised" || break
 done
 press ctrl+z
 undone=$(save_picture)
-cmp -s "$png" "$undone" || fail "Ctrl+Z did not bring the earlier picture back"
+same_pixels "$png" "$undone" || fail "Ctrl+Z did not bring the earlier picture back"
 press ctrl+y
 redone=$(save_picture)
-cmp -s "$randomised" "$redone" || fail "Ctrl+Y did not redo the Random draw"
+same_pixels "$randomised" "$redone" || fail "Ctrl+Y did not redo the Random draw"
 click_at $((picture_x + 350)) $((picture_y + 350)) 1          # a draw after the save
 continued=$(save_picture)
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
@@ -101,10 +117,10 @@ window=$(xdotool search --sync --onlyvisible --name '^Velto022$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 picture_x=$((X + 153)); picture_y=$((Y + 1))
 reopened=$(save_picture)
-cmp -s "$redone" "$reopened" || fail "the reopened picture differs from the saved one"
+same_pixels "$redone" "$reopened" || fail "the reopened picture differs from the saved one"
 click_at $((picture_x + 350)) $((picture_y + 350)) 1
 second=$(save_picture)
-cmp -s "$continued" "$second" || fail "a draw after reopening differs from the first run's"
+same_pixels "$continued" "$second" || fail "a draw after reopening differs from the first run's"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
 
 # A folder whose name is not valid UTF-8 still holds the settings file.
