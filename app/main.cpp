@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -43,7 +44,13 @@ velto::FileLocations fileLocations(const std::string& executable)
     const auto place = [](QStandardPaths::StandardLocation location) {
         return QFile::encodeName(QStandardPaths::writableLocation(location)).toStdString();
     };
-    return velto::userLocations(place(QStandardPaths::AppConfigLocation), place(QStandardPaths::PicturesLocation));
+    // $XDG_STATE_HOME, else ~/.local/state, as the XDG base directories say.
+    const QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    const std::string state =
+        QFile::encodeName(QDir::isAbsolutePath(stateHome) ? stateHome : QDir::homePath() + "/.local/state")
+            .toStdString();
+    return velto::userLocations(place(QStandardPaths::AppConfigLocation), place(QStandardPaths::PicturesLocation),
+                                state);
 }
 
 // The toolkit's own options that --help-all adds.

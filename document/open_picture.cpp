@@ -150,6 +150,7 @@ void PictureDocument::open(const std::string& path)
 
 void PictureDocument::adopt(OpenedPicture& picture)
 {
+    ++revision_;
     restoreParameters(params, picture.panel);
     styleIndex = picture.style;
     draw.colorPlanes = picture.planes;

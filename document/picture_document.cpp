@@ -70,6 +70,7 @@ void PictureDocument::recordPass(HistoryStep step)
     step.panelAfter = captureParameters(params);
     step.drawnAfter = draw.canvasDrawn;
     history.push(std::move(step));
+    ++revision_;
 }
 
 void PictureDocument::chooseStyle(int style)
@@ -96,6 +97,7 @@ void PictureDocument::redo()
 
 void PictureDocument::showHistoryState(const ParameterSnapshot& panel, int style, bool drawn)
 {
+    ++revision_;
     paintCanvas(draw.colorPlanes, draw.canvas);
     restoreParameters(params, panel);
     styleIndex = style;

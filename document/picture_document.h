@@ -57,6 +57,10 @@ public:
     // Makes a picture read by readPicture the document's (open's last step).
     void adopt(OpenedPicture& picture);
 
+    // Changes with every pass, undo, redo and opened picture: a picture is
+    // unsaved while it differs from the one its last save saw.
+    std::uint64_t revision() const { return revision_; }
+
     // The record of the picture as it stands.
     PictureRecord record() const;
     // Writes the panel as the "<png>.ini" sidecar, the record (when the
@@ -83,6 +87,7 @@ private:
     void showHistoryState(const ParameterSnapshot& panel, int style, bool drawn);
 
     WindowHost& host_;
+    std::uint64_t revision_ = 0;
     ColorPlanes planesBefore_;  // the planes as the running pass found them
 };
 

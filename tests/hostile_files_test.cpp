@@ -196,8 +196,9 @@ TEST(HostileFiles, ACrashedRunsTemporariesGoAtStartUpAndSavesLeaveNone)
     model.btnSaveClick();
     for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir.file(name))) << name;
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir.file(name))) << name;
-    // The settings file, the PNG, its sidecar and record, and the lock.
-    EXPECT_EQ(dir.entryCount(), 5 + 3);
+    // The settings file, the PNG, its sidecar and record, the lock, and the
+    // state folder that lists recent pictures.
+    EXPECT_EQ(dir.entryCount(), 6 + 3);
 }
 
 TEST(HostileFiles, TwoWindowsOnOneSettingsFileKeepEachOthersSaves)

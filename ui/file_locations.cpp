@@ -9,13 +9,15 @@ namespace velto {
 
 FileLocations portableLocations(const std::string& executablePath)
 {
-    return {settingsPathFor(executablePath), snapshotBaseName(executablePath)};
+    return {settingsPathFor(executablePath), snapshotBaseName(executablePath), executablePath + ".state"};
 }
 
-FileLocations userLocations(const std::string& appConfigFolder, const std::string& picturesFolder)
+FileLocations userLocations(const std::string& appConfigFolder, const std::string& picturesFolder,
+                            const std::string& userStateFolder)
 {
-    const std::filesystem::path config(appConfigFolder), pictures(picturesFolder);
-    return {(config / "velto022.ini").string(), (pictures / "Velto022" / "velto022").string()};
+    const std::filesystem::path config(appConfigFolder), pictures(picturesFolder), state(userStateFolder);
+    return {(config / "velto022.ini").string(), (pictures / "Velto022" / "velto022").string(),
+            (state / "velto022").string()};
 }
 
 bool runsPortable(const std::string& executablePath, bool folderWritable)

@@ -104,7 +104,7 @@ void MainWindow::openPictureFile(const std::string& path)
         runWithProgress(this, label, 300, [&](const auto& progress, const std::atomic<bool>& cancel) {
             picture = velto::readPicture(path, panel, style, progress, &cancel);
         });
-        if (picture) document.adopt(*picture);
+        if (picture) model_.adoptPicture(*picture, path);
     });
 }
 
@@ -130,7 +130,7 @@ void MainWindow::connectButtons()
         {ui_->btnDraw, [this] { model_.btnDrawClick("btnDraw"); }},
         {ui_->btnRandom, [this] { model_.btnDrawClick("btnRandom"); }},
         {ui_->btnClear, [this] { model_.btnDrawClick("btnClear"); }},
-        {ui_->btnSave, [this] { model_.btnSaveClick(); }},
+        {ui_->btnSave, [this] { savePicture(); }},
         {ui_->buttonSetFade, [this] { model_.buttonSetFadeClick(); }},
         {ui_->Button3, [this] { model_.Button3Click(); }},
         {ui_->btnResetOrigin, [this] { model_.btnResetOriginClick(); }},
@@ -205,6 +205,8 @@ void MainWindow::refreshFromModel()
     const QSignalBlocker blocker(ui_->chkbxFixOrigin);
     ui_->chkbxFixOrigin->setChecked(model_.chkbxFixOrigin);
     if (model_.document.draw.canvas.exists()) ui_->Image1->showCanvas(model_.document.draw.canvas.data());
+    setWindowTitle(QString::fromStdString(model_.windowTitle()));
+    if (windowTitle().contains("[*]")) setWindowModified(model_.unsaved());
     updateActions();
 }
 

@@ -6,6 +6,8 @@
 #include "ui/main_window_model.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -43,6 +45,7 @@ public:
     void exportPicture();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -59,6 +62,11 @@ private:
     void createActions();
     void updateActions();
     void openPictureDialog();
+    // Save, as a handler that run() runs.
+    void savePicture();
+    void savePictureAs();
+    void showSavedMessage(const std::string& png);
+    void fillRecentMenu(QMenu* menu);
     void showMenu(QPoint globalPosition);
     void showAbout();
 
@@ -83,5 +91,7 @@ private:
     QAction* redoAction_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* saveAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QLabel* savedMessage_ = nullptr;
     QAction* exportAction_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "document/view_navigation.h"
 #include "export/snapshot_name.h"
 #include "params/atomic_file.h"
+#include "params/velto_error.h"
 
 #include <filesystem>
 
@@ -31,9 +32,9 @@ PassKind passKindOf(const std::string& senderName)
 }  // namespace
 
 MainWindowModel::MainWindowModel(FileLocations locations, WindowHost& host, const LocalClock& clock)
-    : document(std::make_unique<SettingsFile>(locations.settingsFile), host),
-      settingsPath_(std::move(locations.settingsFile)), snapshotBase_(std::move(locations.snapshotBase)), host_(host),
-      clock_(clock)
+    : document(std::make_unique<SettingsFile>(locations.settingsFile), host), recent(locations.stateFolder),
+      settingsPath_(std::move(locations.settingsFile)), stateFolder_(std::move(locations.stateFolder)),
+      snapshotBase_(std::move(locations.snapshotBase)), host_(host), clock_(clock)
 {
 }
 
@@ -44,6 +45,7 @@ void MainWindowModel::FormCreate()
     createFolder(folderOf(settingsPath_));
     removeStaleTemporaries(folderOf(settingsPath_));
     document.start(static_cast<std::uint32_t>(clock_.now().millisecond));
+    savedRevision_ = document.revision();
 }
 
 void MainWindowModel::btnDrawClick(const std::string& senderName)
@@ -71,10 +73,92 @@ void MainWindowModel::btnResetOriginClick()
     resetOrigin(document.params);
 }
 
-void MainWindowModel::btnSaveClick()
+std::string MainWindowModel::btnSaveClick()
 {
     createFolder(folderOf(snapshotBase_));
-    document.saveUnderNewName(snapshotBase_ + snapshotTimestamp(clock_.now()));
+    const std::string png = document.saveUnderNewName(snapshotBase_ + snapshotTimestamp(clock_.now()));
+    remember(png);
+    return png;
+}
+
+void MainWindowModel::saveAs(const std::string& png)
+{
+    document.save(png);
+    remember(png);
+}
+
+void MainWindowModel::openPicture(const std::string& path)
+{
+    document.open(path);
+    remember(path);
+}
+
+void MainWindowModel::adoptPicture(OpenedPicture& picture, const std::string& path)
+{
+    document.adopt(picture);
+    remember(path);
+}
+
+namespace {
+
+constexpr const char* lastUnsavedName = "last-unsaved.png";
+// What keeping the last unsaved picture may cost the state folder.
+constexpr std::size_t maxLastUnsavedBytes = std::size_t{4} << 20;
+
+std::string withoutCompanion(std::string path)
+{
+    for (const std::string end : {".json", ".ini"})
+        if (path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0)
+            path.resize(path.size() - end.size());
+    return path;
+}
+
+}  // namespace
+
+void MainWindowModel::remember(const std::string& path)
+{
+    const std::string png = withoutCompanion(path);
+    // The last unsaved picture stays unsaved once opened: it has no file of its own.
+    if (std::filesystem::path(png).filename() == lastUnsavedName) return;
+    currentFile_ = png;
+    savedRevision_ = document.revision();
+    recent.add(png);
+}
+
+std::string MainWindowModel::windowTitle() const
+{
+    if (currentFile_.empty()) return "Velto022";
+    return std::filesystem::path(currentFile_).filename().string() + "[*] — Velto022";
+}
+
+std::string MainWindowModel::openFolder() const
+{
+    return currentFile_.empty() ? picturesFolder() : folderOf(currentFile_);
+}
+
+void MainWindowModel::keepUnsaved()
+{
+    if (!unsaved()) return;
+    const PictureRecord record = document.record();
+    if (record.passes.empty() || record.passes.front().values.drawn) return;  // opened from pixels alone
+    const std::string json = recordToJson(record);
+    if (json.size() > maxLastUnsavedBytes || !recordFits(record)) return;
+    createFolder(stateFolder_);
+    const std::string png = (std::filesystem::path(stateFolder_) / lastUnsavedName).string();
+    try {
+        document.settings.WriteIniFile(slotName(document.styleIndex), png);
+        if (replaceFileWhole(recordPathFor(png), json) != 0) std::filesystem::remove(png + ".ini");
+    } catch (const Error&) {
+        // Closing goes on: what could not be kept is not the user's concern now.
+    }
+}
+
+std::optional<std::string> MainWindowModel::lastUnsaved() const
+{
+    const std::string json = recordPathFor((std::filesystem::path(stateFolder_) / lastUnsavedName).string());
+    std::error_code error;
+    if (!std::filesystem::exists(json, error)) return std::nullopt;
+    return json;
 }
 
 PictureDocument::ExportPlan MainWindowModel::planExport(int scale)

@@ -4,7 +4,9 @@
 #include "render/local_clock.h"
 #include "render/window_host.h"
 #include "ui/file_locations.h"
+#include "ui/recent_pictures.h"
 
+#include <optional>
 #include <string>
 
 namespace velto {
@@ -36,8 +38,11 @@ public:
     void ComboBox1Change();
     void Image1ContextPopup();
     void btnResetOriginClick();
-    // Save: the picture under a new timestamped name beside the others.
-    void btnSaveClick();
+    // Save: the picture under a new timestamped name beside the others;
+    // returns the PNG's name.
+    std::string btnSaveClick();
+    // Save As: the picture under the name the user chose, replacing it.
+    void saveAs(const std::string& png);
     void buttonSetFadeClick();
     void Button3Click();
     // A movement notification of the slider named sliderName.
@@ -45,7 +50,23 @@ public:
 
     void undo() { document.undo(); }
     void redo() { document.redo(); }
-    void openPicture(const std::string& path) { document.open(path); }
+    void openPicture(const std::string& path);
+    // Makes a picture read from path the document's (Open's last step).
+    void adoptPicture(OpenedPicture& picture, const std::string& path);
+
+    // The window's title: "Velto022" until a picture is saved or opened,
+    // then "<its name>[*] — Velto022" (Qt shows [*] while unsaved() holds).
+    std::string windowTitle() const;
+    bool unsaved() const { return document.revision() != savedRevision_; }
+    // Where Open starts: the folder of the picture last saved or opened,
+    // else the pictures folder.
+    std::string openFolder() const;
+    RecentPictures recent;
+    // On close: an unsaved picture's record and settings are kept in the
+    // state folder, to be offered as the last unsaved picture next time.
+    void keepUnsaved();
+    // The last unsaved picture's record, when one is kept.
+    std::optional<std::string> lastUnsaved() const;
 
     // A large render under the snapshot's name with "_<scale>x" added.
     PictureDocument::ExportPlan planExport(int scale);
@@ -56,7 +77,12 @@ public:
     std::string picturesFolder() const;
 
 private:
+    void remember(const std::string& png);
+
     std::string settingsPath_;
+    std::string stateFolder_;
+    std::string currentFile_;  // the picture's PNG once saved or opened
+    std::uint64_t savedRevision_ = 0;
     std::string snapshotBase_;
     WindowHost& host_;
     const LocalClock& clock_;

@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -48,7 +49,11 @@ void MainWindow::createActions()
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openAction_, &QAction::triggered, this, &MainWindow::openPictureDialog);
     addAction(openAction_);
-    saveAction_ = make(tr("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { model_.btnSaveClick(); });
+    saveAction_ = make(tr("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { savePicture(); });
+    saveAsAction_ = new QAction(tr("Save As…"), this);
+    saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAsAction_, &QAction::triggered, this, &MainWindow::savePictureAs);
+    addAction(saveAsAction_);
     exportAction_ = new QAction(tr("Export large…"), this);
     exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction_, &QAction::triggered, this, &MainWindow::exportPicture);
@@ -67,12 +72,13 @@ void MainWindow::updateActions()
     for (QAction* pass : {drawAction_, randomAction_, clearAction_}) pass->setEnabled(idle);
     openAction_->setEnabled(idle);
     saveAction_->setEnabled(idle && model_.document.draw.canvas.exists());
+    saveAsAction_->setEnabled(saveAction_->isEnabled());
     exportAction_->setEnabled(idle && model_.document.history.hasPictureRecords());
 }
 
 void MainWindow::openPictureDialog()
 {
-    const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+    const QString folder = QFile::decodeName(model_.openFolder().c_str());
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Open picture"), folder, tr("Pictures (*.png *.json);;All files (*)"));
     if (!path.isEmpty()) openPicture(path);
@@ -93,10 +99,30 @@ void MainWindow::showMenu(QPoint globalPosition)
     menu.addSeparator();
     menu.addActions({undoAction_, redoAction_});
     menu.addSeparator();
-    menu.addActions({openAction_, saveAction_, exportAction_});
+    menu.addAction(openAction_);
+    fillRecentMenu(menu.addMenu(tr("Open Recent")));
+    menu.addActions({saveAction_, saveAsAction_, exportAction_});
     menu.addSeparator();
     menu.addAction(aboutAction_);
     menu.exec(globalPosition);
+}
+
+// The pictures last saved or opened, and the picture left unsaved at the last close.
+void MainWindow::fillRecentMenu(QMenu* menu)
+{
+    if (const auto unsaved = model_.lastUnsaved()) {
+        const std::string path = *unsaved;
+        connect(menu->addAction(tr("Last unsaved picture")), &QAction::triggered, this,
+                [this, path] { openPictureFile(path); });
+        menu->addSeparator();
+    }
+    for (const std::string& path : model_.recent.paths()) {
+        const QString name = QFile::decodeName(path.c_str());
+        QAction* item = menu->addAction(QFileInfo(name).fileName());
+        item->setToolTip(name);
+        connect(item, &QAction::triggered, this, [this, path] { openPictureFile(path); });
+    }
+    menu->menuAction()->setEnabled(!menu->isEmpty() && !model_.document.draw.busy());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

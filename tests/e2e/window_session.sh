@@ -113,7 +113,8 @@ kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
 (cd "$work" && exec ./velto022 "$redone") >"$work/out2.log" 2>&1 &
 app_pid=$!
 sleep 1
-window=$(xdotool search --sync --onlyvisible --name '^Velto022$' | head -n 1)
+# Opened with a picture, the window's title names it.
+window=$(xdotool search --sync --onlyvisible --name ' — Velto022$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 picture_x=$((X + 153)); picture_y=$((Y + 1))
 reopened=$(save_picture)

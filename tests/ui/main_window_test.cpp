@@ -320,15 +320,16 @@ MenuItems menuShownBy(const std::function<void()>& send)
 // picture still only re-centres.
 TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
 {
-    const QStringList expected = {"Draw\tCtrl+D", "Random\tCtrl+R",        "Clear\tCtrl+L",
-                                  "Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z",    "Open…\tCtrl+O",
-                                  "Save\tCtrl+S", "Export large…\tCtrl+E", "About Velto022\t"};
+    const QStringList expected = {"Draw\tCtrl+D",           "Random\tCtrl+R",        "Clear\tCtrl+L",   "Undo\tCtrl+Z",
+                                  "Redo\tCtrl+Shift+Z",     "Open…\tCtrl+O",         "Open Recent\t",   "Save\tCtrl+S",
+                                  "Save As…\tCtrl+Shift+S", "Export large…\tCtrl+E", "About Velto022\t"};
     const MenuItems panel = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
         QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
     });
     EXPECT_EQ(panel.items, expected);
-    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, false, false, true, true, true, true}));
+    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, false, false, true, false, true, true, true,
+                                          true}));  // nothing recent yet
     const MenuItems picture = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
                                 Qt::ShiftModifier);
@@ -531,5 +532,52 @@ TEST_F(WindowFixture, ACancelledExportLeavesNoFile)
     answerExport(32, true);
     window.exportPicture();
     EXPECT_EQ(dir.entryCount(), before);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// The title names the picture once it has a file, with a mark while it has
+// unsaved draws; Save says briefly where the picture went.
+TEST_F(WindowFixture, TheTitleNamesThePictureAndSaveSaysWhereItWent)
+{
+    EXPECT_EQ(window.windowTitle(), "Velto022");
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    EXPECT_EQ(window.windowTitle(), "Velto022");  // no file yet: as it always was
+    QTest::mouseClick(widget<QPushButton>("btnSave"), Qt::LeftButton);
+    const QString png = QDir(QString::fromStdString(dir.path().string())).entryList({"*.png"}, QDir::Files).first();
+    EXPECT_EQ(window.windowTitle(), png + "[*] — Velto022");
+    EXPECT_FALSE(window.isWindowModified());
+    auto* message = window.findChild<QLabel*>("savedMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(message->text().contains(png));
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// Pictures saved are offered again after a restart, and a picture left
+// unsaved at close comes back exactly as the last unsaved picture.
+TEST_F(WindowFixture, RecentAndLastUnsavedPicturesOutliveTheWindow)
+{
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("btnSave"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    const velto::Canvas& canvas = window.model().document.draw.canvas;
+    const std::vector<std::uint8_t> unsaved(canvas.data(),
+                                            canvas.data() + velto::Canvas::rowBytes * velto::Canvas::size);
+    const std::uint32_t state = generatorState();
+    window.close();
+
+    MainWindow next{dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; }};
+    next.FormCreate();
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_EQ(next.model().recent.paths().size(), 1u);
+    ASSERT_TRUE(next.model().lastUnsaved().has_value());
+    next.openPictureFile(*next.model().lastUnsaved());
+    const velto::Canvas& reopened = next.model().document.draw.canvas;
+    EXPECT_TRUE(std::equal(unsaved.begin(), unsaved.end(), reopened.data()));
+    EXPECT_EQ(next.model().document.draw.generator.randomState, state);
+    EXPECT_TRUE(next.isWindowModified() || next.windowTitle() == "Velto022");  // still unsaved, no file of its own
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
