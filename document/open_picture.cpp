@@ -151,6 +151,8 @@ void PictureDocument::open(const std::string& path)
 void PictureDocument::adopt(OpenedPicture& picture)
 {
     ++revision_;
+    if (draw.canvas.exists()) beforeOpening_ = takeState();
+    afterOpening_.reset();
     restoreParameters(params, picture.panel);
     styleIndex = picture.style;
     draw.colorPlanes = picture.planes;

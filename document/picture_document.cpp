@@ -70,6 +70,8 @@ void PictureDocument::recordPass(HistoryStep step)
     step.panelAfter = captureParameters(params);
     step.drawnAfter = draw.canvasDrawn;
     history.push(std::move(step));
+    // A new pass drops what was undone, an undone opening included.
+    afterOpening_.reset();
     ++revision_;
 }
 
@@ -79,9 +81,34 @@ void PictureDocument::chooseStyle(int style)
     settings.ReadIniFile(slotName(styleIndex));
 }
 
+std::unique_ptr<PictureDocument::PictureState> PictureDocument::takeState()
+{
+    auto state = std::make_unique<PictureState>();
+    state->history = std::move(history);
+    history = UndoStack();
+    state->planes = draw.colorPlanes;
+    state->panel = captureParameters(params);
+    state->style = styleIndex;
+    state->drawn = draw.canvasDrawn;
+    return state;
+}
+
+void PictureDocument::putState(PictureState& state)
+{
+    history = std::move(state.history);
+    draw.colorPlanes = state.planes;
+    showHistoryState(state.panel, state.style, state.drawn);
+}
+
 void PictureDocument::undo()
 {
     if (!canUndo()) return;
+    if (undoLeavesOpenedPicture()) {
+        std::unique_ptr<PictureState> before = std::move(beforeOpening_);
+        afterOpening_ = takeState();
+        putState(*before);
+        return;
+    }
     const HistoryStep& step = history.undo();
     step.delta.revert(draw.colorPlanes);
     showHistoryState(step.panelBefore, step.styleIndex, step.drawnBefore);
@@ -90,6 +117,12 @@ void PictureDocument::undo()
 void PictureDocument::redo()
 {
     if (!canRedo()) return;
+    if (redoReturnsToOpenedPicture()) {
+        std::unique_ptr<PictureState> after = std::move(afterOpening_);
+        beforeOpening_ = takeState();
+        putState(*after);
+        return;
+    }
     const HistoryStep& step = history.redo();
     step.delta.apply(draw.colorPlanes);
     showHistoryState(step.panelAfter, step.styleIndex, step.drawnAfter);

@@ -4,6 +4,7 @@
 #include "history/record_file.h"
 #include "history/undo_stack.h"
 #include "params/parameter_set.h"
+#include "params/parameter_snapshot.h"
 #include "params/settings_slots.h"
 #include "render/draw_command.h"
 #include "render/pass_kind.h"
@@ -44,8 +45,14 @@ public:
     // Takes back the last pass, or takes it again: planes, canvas, drawn
     // flag and panel as they were on that side of it. The generator is not
     // rewound and the settings are not written.
-    bool canUndo() const { return !draw.busy() && history.canUndo(); }
-    bool canRedo() const { return !draw.busy() && history.canRedo(); }
+    // Opening a picture is a step too: undone past the opened picture's
+    // first pass, the picture that was there comes back, history and all;
+    // one opening back (a whole history is what it keeps).
+    bool canUndo() const { return !draw.busy() && (history.canUndo() || beforeOpening_); }
+    bool canRedo() const { return !draw.busy() && (history.canRedo() || afterOpening_); }
+    // Whether the next undo (redo) goes back before (forward to) an opening.
+    bool undoLeavesOpenedPicture() const { return !history.canUndo() && beforeOpening_; }
+    bool redoReturnsToOpenedPicture() const { return !history.canRedo() && afterOpening_; }
     void undo();
     void redo();
 
@@ -86,7 +93,19 @@ private:
     void recordPass(HistoryStep step);
     void showHistoryState(const ParameterSnapshot& panel, int style, bool drawn);
 
+    // A whole picture on the other side of an opening.
+    struct PictureState {
+        UndoStack history;
+        ColorPlanes planes;
+        ParameterSnapshot panel;
+        int style = 1;
+        bool drawn = false;
+    };
+    std::unique_ptr<PictureState> takeState();
+    void putState(PictureState& state);
+
     WindowHost& host_;
+    std::unique_ptr<PictureState> beforeOpening_, afterOpening_;
     std::uint64_t revision_ = 0;
     ColorPlanes planesBefore_;  // the planes as the running pass found them
 };

@@ -80,10 +80,11 @@ TEST_F(Reopen, AnOpenedPictureGoesOnExactlyAsTheSessionThatSavedIt)
         opening.btnDrawClick(sender);
         EXPECT_TRUE(sameCanvas(opening, saving)) << sender;
     }
-    // The opened passes can be undone, down to the picture's first clear.
+    // The opened passes can be undone, down to the picture's first clear,
+    // and then the opening itself.
     int undone = 0;
     while (opening.document.canUndo()) opening.undo(), ++undone;
-    EXPECT_EQ(undone, 6);  // three opened passes after the first clear, three drawn since
+    EXPECT_EQ(undone, 7);  // three drawn since, three opened passes after the first clear, the opening
 }
 
 TEST_F(Reopen, TheRecordOrTheSidecarNamesThePictureToo)
@@ -134,7 +135,7 @@ TEST_F(Reopen, APngWithoutRecordOpensAsPlanesFromItsPixels)
             for (int j : {0, 123, 699})
                 EXPECT_EQ(opening.document.draw.colorPlanes.at(c, i, j), saving.document.draw.colorPlanes.at(c, i, j));
     EXPECT_TRUE(opening.document.draw.canvasDrawn);
-    EXPECT_FALSE(opening.document.canUndo());
+    EXPECT_FALSE(opening.document.history.canUndo());  // only the opening itself can be undone
     // Colours within 0..255 make the planes exact: drawing goes on alike.
     saving.document.draw.generator.randomState = opening.document.draw.generator.randomState = 5;
     saving.btnDrawClick("btnDraw");
@@ -201,4 +202,33 @@ TEST_F(Reopen, ReadingAPictureReportsProgressAndCanBeCancelled)
     EXPECT_EQ(readPicture(savedPng(), panel, 1, {}, &cancel), nullptr);
     opening.document.adopt(*picture);
     EXPECT_TRUE(sameCanvas(saving, opening));
+}
+
+// Opening is a step of the history: Undo brings back the picture that was
+// there, panel and all, byte for byte; Redo opens it again; a new draw drops
+// the undone opening.
+TEST_F(Reopen, UndoingAnOpeningBringsBackThePreviousPicture)
+{
+    saving.btnDrawClick("btnRandom");
+    saving.btnSaveClick();
+    opening.document.styleIndex = 2;
+    opening.btnDrawClick("btnRandom");
+    opening.btnDrawClick("btnRandom");
+    const std::vector<std::uint8_t> before(opening.document.draw.canvas.data(),
+                                           opening.document.draw.canvas.data() + Canvas::rowBytes * Canvas::size);
+    const auto panelBefore = panelTexts(opening);
+    opening.openPicture(savedPng());
+    ASSERT_TRUE(sameCanvas(opening, saving));
+    while (opening.document.history.canUndo()) opening.undo();
+    ASSERT_TRUE(opening.document.undoLeavesOpenedPicture());
+    opening.undo();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), opening.document.draw.canvas.data()));
+    EXPECT_EQ(panelTexts(opening), panelBefore);
+    EXPECT_TRUE(opening.document.canUndo());  // the earlier picture's own draws
+    while (opening.document.canRedo()) opening.redo();
+    EXPECT_TRUE(sameCanvas(opening, saving));
+    opening.undo();
+    opening.undo();
+    opening.btnDrawClick("btnDraw");
+    EXPECT_FALSE(opening.document.canRedo());
 }

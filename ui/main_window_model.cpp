@@ -89,14 +89,30 @@ void MainWindowModel::saveAs(const std::string& png)
 
 void MainWindowModel::openPicture(const std::string& path)
 {
+    otherFile_ = currentFile_;
     document.open(path);
     remember(path);
 }
 
 void MainWindowModel::adoptPicture(OpenedPicture& picture, const std::string& path)
 {
+    otherFile_ = currentFile_;
     document.adopt(picture);
     remember(path);
+}
+
+void MainWindowModel::undo()
+{
+    const bool leaving = document.undoLeavesOpenedPicture();
+    document.undo();
+    if (leaving) std::swap(currentFile_, otherFile_);
+}
+
+void MainWindowModel::redo()
+{
+    const bool returning = document.redoReturnsToOpenedPicture();
+    document.redo();
+    if (returning) std::swap(currentFile_, otherFile_);
 }
 
 namespace {

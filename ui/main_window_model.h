@@ -48,8 +48,9 @@ public:
     // A movement notification of the slider named sliderName.
     void sliderMoved(const std::string& sliderName, std::int32_t position);
 
-    void undo() { document.undo(); }
-    void redo() { document.redo(); }
+    // Undo and redo; across an opening, the title follows the picture.
+    void undo();
+    void redo();
     void openPicture(const std::string& path);
     // Makes a picture read from path the document's (Open's last step).
     void adoptPicture(OpenedPicture& picture, const std::string& path);
@@ -82,6 +83,7 @@ private:
     std::string settingsPath_;
     std::string stateFolder_;
     std::string currentFile_;  // the picture's PNG once saved or opened
+    std::string otherFile_;    // the file of the picture on the other side of an opening
     std::uint64_t savedRevision_ = 0;
     std::string snapshotBase_;
     WindowHost& host_;
