@@ -164,7 +164,7 @@ std::string PictureDocument::saveUnderNewName(const std::string& base)
     }
 }
 
-PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::string& png) const
+PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::string& png, int dotsPerInch) const
 {
     ExportPlan plan;
     plan.record = record();
@@ -172,6 +172,9 @@ PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::st
         throw Error("This picture was opened from its pixels alone; it has no record to render larger");
     plan.job.passes = plan.record.passes;
     plan.job.scale = scale;
+    plan.job.texts = {keepsRecord(plan.record) ? recordToJson(plan.record) : "",
+                      settings.slotText(slotName(plan.record.styleIndex))};
+    plan.job.dotsPerInch = dotsPerInch;
     plan.png = png;
     // Each pass costs about what it cost on the canvas, times the pixels.
     plan.estimatedSeconds = draw.lastPassSeconds() * static_cast<double>(plan.job.passes.size()) * scale * scale;

@@ -86,7 +86,9 @@ public:
         PictureRecord record;
         double estimatedSeconds = 0;
     };
-    ExportPlan planExport(int scale, const std::string& png) const;
+    // A print at dotsPerInch says so in its PNG, which carries the record
+    // and settings too.
+    ExportPlan planExport(int scale, const std::string& png, int dotsPerInch = 72) const;
     void finishExport(const ExportPlan& plan);
 
 private:

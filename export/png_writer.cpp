@@ -1,5 +1,6 @@
 #include "export/png_writer.h"
 
+#include "export/png_picture_chunks.h"
 #include "params/atomic_file.h"
 #include "params/file_errors.h"
 
@@ -20,26 +21,6 @@ void appendToString(png_structp png, png_bytep data, png_size_t length)
 
 void noFlush(png_structp) {}
 
-// A saved picture's record and settings, compressed, and how to show it:
-// sRGB colours at 72 pixels per inch.
-void addPictureTexts(png_structp png, png_infop info, const PictureTexts& texts)
-{
-    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
-    std::array<png_text, 2> chunks{};
-    int count = 0;
-    for (const auto& [keyword, text] :
-         {std::pair{settingsKeyword, &texts.settings}, std::pair{recordKeyword, &texts.record}}) {
-        if (text->empty()) continue;
-        png_text& chunk = chunks[count++];
-        chunk.compression = PNG_ITXT_COMPRESSION_zTXt;
-        chunk.key = const_cast<char*>(keyword);
-        chunk.text = const_cast<char*>(text->c_str());
-        chunk.itxt_length = text->size();
-    }
-    png_set_text(png, info, chunks.data(), count);
-}
-
 // Encodes into memory; the only function that sees libpng's longjmp.
 // Returns false when libpng reported an error.
 bool encode(const Canvas& canvas, const PictureTexts* texts, std::string& out)
@@ -57,7 +38,8 @@ bool encode(const Canvas& canvas, const PictureTexts* texts, std::string& out)
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, Canvas::size, Canvas::size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (texts) addPictureTexts(png, info, *texts);
+    // A screen picture at the usual 72 pixels per inch.
+    if (texts) addPictureChunks(png, info, *texts, 72);
     png_write_info(png, info);
     for (int r = 0; r < Canvas::size; ++r) {
         const std::uint8_t* bgr = canvas.rowFromTop(r);

@@ -1,5 +1,6 @@
 #include "export/scaled_png.h"
 
+#include "export/png_picture_chunks.h"
 #include "params/atomic_file.h"
 #include "params/file_errors.h"
 #include "params/velto_error.h"
@@ -26,7 +27,7 @@ void noFlush(png_structp) {}
 // behind its own setjmp, as libpng reports errors by longjmp.
 class PngRows {
 public:
-    PngRows(NewFile& file, int width, int height)
+    PngRows(NewFile& file, int width, int height, const PictureTexts& texts, int dotsPerInch)
     {
         png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         info_ = png_ ? png_create_info_struct(png_) : nullptr;
@@ -39,8 +40,8 @@ public:
         png_set_compression_level(png_, 3);
         png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (dotsPerInch > 0) addPictureChunks(png_, info_, texts, dotsPerInch);
         png_write_info(png_, info_);
     }
     ~PngRows() { png_destroy_write_struct(&png_, &info_); }
@@ -79,7 +80,7 @@ bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool
                     " are not within the picture's " + std::to_string(width));
     NewFile file(path);
     if (file.error() != 0) throwCannotCreate(path, file.error());
-    PngRows png(file, width, endRow - job.firstRow);
+    PngRows png(file, width, endRow - job.firstRow, job.texts, job.dotsPerInch);
     // Bands of about four million pixels: few enough rows to keep memory
     // small, enough pixels to keep every thread busy.
     const int bandRows = std::clamp((4 << 20) / width, 1, 256);

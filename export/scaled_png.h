@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/picture_texts.h"
 #include "render/pass_record.h"
 #include "render/worker_pool.h"
 
@@ -18,6 +19,10 @@ struct ScaledPngJob {
     int firstRow = 0;
     int endRow = -1;
     int maxThreads = 0;  // 0: every thread of the pool
+    // What the PNG carries besides its pixels, and the resolution it is for
+    // (0: none said).
+    PictureTexts texts;
+    int dotsPerInch = 0;
 };
 
 // Renders the picture at the job's scale band by band and writes the PNG's
@@ -26,7 +31,6 @@ struct ScaledPngJob {
 // cancel stops it, leaving no file, and returns false. Throws Error
 // "Cannot create file "<full path>". <system text>" when it cannot be written.
 bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool& pool,
-                    const std::function<void(double)>& progress = {},
-                    const std::atomic<bool>* cancel = nullptr);
+                    const std::function<void(double)>& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace velto

@@ -3,6 +3,8 @@
 #include "render/field.h"
 #include "render/trig.h"
 #include "document/picture_document.h"
+#include "export/scaled_png.h"
+#include "temp_dir.h"
 #include "session_host.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +243,27 @@ TEST(ScaledRenderer, TheFastReadingGivesThePlainReadingsBytes)
     EXPECT_TRUE(fastRgb == plainRgb);
     // The band is not a blank one.
     EXPECT_GT(std::count_if(fastRgb.begin(), fastRgb.end(), [](std::uint8_t b) { return b != 0; }), 50000);
+}
+
+// A large render carries the picture's record and settings, and the
+// resolution it was made for.
+TEST(ScaledPng, ALargeRenderCarriesItsTextsAndResolution)
+{
+    TempDir dir;
+    PassRecord clear;
+    clear.values.drawn = false;
+    ScaledPngJob job;
+    job.passes = {clear};
+    job.scale = 2;
+    job.texts = {"{\"record\": 1}", "[fade]\n"};
+    job.dotsPerInch = 300;
+    WorkerPool pool(1);
+    ASSERT_TRUE(writeScaledPng(job, dir.file("print.png"), pool));
+    const std::string png = readFile(dir.file("print.png"));
+    const PictureTexts texts = readPictureTexts(png);
+    EXPECT_EQ(texts.record, job.texts.record);
+    EXPECT_EQ(texts.settings, job.texts.settings);
+    const std::size_t pHYs = png.find("pHYs");
+    ASSERT_NE(pHYs, std::string::npos);
+    EXPECT_EQ(png.substr(pHYs + 4, 9), std::string("\x00\x00\x2e\x23\x00\x00\x2e\x23\x01", 9));  // 11811 per metre
 }

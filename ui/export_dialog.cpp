@@ -3,9 +3,15 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QDoubleSpinBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLocale>
 #include <QSpinBox>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,23 +25,67 @@ QString duration(double seconds)
 }  // namespace
 
 ExportDialog::ExportDialog(QWidget* parent, double secondsAtScaleOne, double pngBytesAtScaleOne)
-    : QDialog(parent), scale_(new QSpinBox(this)), estimate_(new QLabel(this)),
-      seconds_(secondsAtScaleOne), bytes_(pngBytesAtScaleOne)
+    : QDialog(parent), scale_(new QSpinBox(this)), printCentimetres_(new QDoubleSpinBox(this)),
+      dotsPerInch_(new QSpinBox(this)), estimate_(new QLabel(this)), seconds_(secondsAtScaleOne),
+      bytes_(pngBytesAtScaleOne)
 {
     setWindowTitle(tr("Export large picture"));
     scale_->setRange(2, 32);
     scale_->setValue(4);
     scale_->setSuffix(QStringLiteral("×"));
+    printCentimetres_->setRange(1, 1000);
+    printCentimetres_->setDecimals(1);
+    printCentimetres_->setSuffix(tr(" cm"));
+    printCentimetres_->setAccessibleName(tr("Print size"));
+    dotsPerInch_->setRange(72, 2400);
+    dotsPerInch_->setValue(300);
+    dotsPerInch_->setSuffix(tr(" dpi"));
+    dotsPerInch_->setAccessibleName(tr("Print resolution"));
+    auto* print = new QHBoxLayout;
+    print->addWidget(printCentimetres_);
+    print->addWidget(new QLabel(tr("at"), this));
+    print->addWidget(dotsPerInch_);
     auto* layout = new QFormLayout(this);
     layout->addRow(tr("Scale:"), scale_);
+    layout->addRow(tr("Print:"), print);
     layout->addRow(QString(), estimate_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("Export"));
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(scale_, &QSpinBox::valueChanged, this, [this] { estimate_->setText(estimate()); });
+    connect(scale_, &QSpinBox::valueChanged, this, [this] {
+        showPrintSize();
+        estimate_->setText(estimate());
+    });
+    connect(printCentimetres_, &QDoubleSpinBox::valueChanged, this, &ExportDialog::pickScaleForPrint);
+    connect(dotsPerInch_, &QSpinBox::valueChanged, this, &ExportDialog::pickScaleForPrint);
+    showPrintSize();
     estimate_->setText(estimate());
+}
+
+int ExportDialog::dotsPerInch() const
+{
+    return dotsPerInch_->value();
+}
+
+// The smallest scale whose pixels cover the print at its resolution.
+void ExportDialog::pickScaleForPrint()
+{
+    if (settingPrint_) return;
+    const double pixels = printCentimetres_->value() / 2.54 * dotsPerInch_->value();
+    settingPrint_ = true;
+    scale_->setValue(
+        std::clamp(static_cast<int>(std::ceil(pixels / 700 - 1e-9)), scale_->minimum(), scale_->maximum()));
+    settingPrint_ = false;
+}
+
+// The side of the print the scale gives at the resolution.
+void ExportDialog::showPrintSize()
+{
+    if (settingPrint_) return;
+    const QSignalBlocker blocker(printCentimetres_);
+    printCentimetres_->setValue(700.0 * scale() / dotsPerInch_->value() * 2.54);
 }
 
 int ExportDialog::scale() const

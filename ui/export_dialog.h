@@ -2,11 +2,13 @@
 
 #include <QDialog>
 
+class QDoubleSpinBox;
 class QLabel;
 class QSpinBox;
 
 // Asks for the scale of a large render, showing the size it gives and an
-// estimate of its time and file size.
+// estimate of its time and file size; a print size at a resolution picks
+// the scale that covers it.
 class ExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -15,11 +17,18 @@ public:
     ExportDialog(QWidget* parent, double secondsAtScaleOne, double pngBytesAtScaleOne);
 
     int scale() const;
+    int dotsPerInch() const;
     QString estimate() const;
 
 private:
+    void pickScaleForPrint();
+    void showPrintSize();
+
     QSpinBox* scale_;
+    QDoubleSpinBox* printCentimetres_;
+    QSpinBox* dotsPerInch_;
     QLabel* estimate_;
     double seconds_;
     double bytes_;
+    bool settingPrint_ = false;
 };

@@ -177,10 +177,10 @@ std::optional<std::string> MainWindowModel::lastUnsaved() const
     return json;
 }
 
-PictureDocument::ExportPlan MainWindowModel::planExport(int scale)
+PictureDocument::ExportPlan MainWindowModel::planExport(int scale, int dotsPerInch)
 {
-    PictureDocument::ExportPlan plan = document.planExport(scale, snapshotBase_ + snapshotTimestamp(clock_.now()) +
-                                                                      "_" + std::to_string(scale) + "x.png");
+    const std::string png = snapshotBase_ + snapshotTimestamp(clock_.now()) + "_" + std::to_string(scale) + "x.png";
+    PictureDocument::ExportPlan plan = document.planExport(scale, png, dotsPerInch);
     createFolder(folderOf(snapshotBase_));
     return plan;
 }

@@ -70,7 +70,7 @@ public:
     std::optional<std::string> lastUnsaved() const;
 
     // A large render under the snapshot's name with "_<scale>x" added.
-    PictureDocument::ExportPlan planExport(int scale);
+    PictureDocument::ExportPlan planExport(int scale, int dotsPerInch = 72);
     void finishExport(const PictureDocument::ExportPlan& plan) { document.finishExport(plan); }
 
     // Where the settings file is, and the folder Save writes pictures to.

@@ -13,7 +13,7 @@ void MainWindow::exportPicture()
         // A snapshot's PNG is typically a quarter of its raw pixels.
         ExportDialog ask(this, plan.estimatedSeconds, 700.0 * 700 * 3 / 4);
         if (ask.exec() != QDialog::Accepted) return;
-        plan = model_.planExport(ask.scale());
+        plan = model_.planExport(ask.scale(), ask.dotsPerInch());
 
         bool completed = false;
         const QString label = tr("Rendering %1 at %2×…").arg(QString::fromStdString(plan.png)).arg(plan.job.scale);

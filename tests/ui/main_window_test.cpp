@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QProgressDialog>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <filesystem>
 #include <QLabel>
@@ -580,4 +581,19 @@ TEST_F(WindowFixture, RecentAndLastUnsavedPicturesOutliveTheWindow)
     EXPECT_EQ(next.model().document.draw.generator.randomState, state);
     EXPECT_TRUE(next.isWindowModified() || next.windowTitle() == "Velto022");  // still unsaved, no file of its own
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// A print size at a resolution picks the scale whose pixels cover it.
+TEST(ExportDialogPrint, APrintSizeAtAResolutionPicksTheScale)
+{
+    ExportDialog ask(nullptr, 0.1, 1e5);
+    auto* centimetres = ask.findChild<QDoubleSpinBox*>();
+    ASSERT_NE(centimetres, nullptr);
+    EXPECT_EQ(ask.dotsPerInch(), 300);
+    centimetres->setValue(40);  // 40 cm at 300 dpi: 4724 pixels, 6.75 times 700
+    EXPECT_EQ(ask.scale(), 7);
+    ask.findChildren<QSpinBox*>().at(1)->setValue(600);
+    EXPECT_EQ(ask.scale(), 14);
+    ask.findChild<QSpinBox*>()->setValue(4);
+    EXPECT_NEAR(centimetres->value(), 700.0 * 4 / 600 * 2.54, 0.05);
 }
