@@ -1,6 +1,6 @@
 // Any bytes as a picture to open: planes from a valid PNG (and the texts it
-// carries), a clear message for anything else, never a crash; a PNG that opens reopens after Save with
-// the same pixels.
+// carries), a clear message for anything else, never a crash; a PNG that
+// opens reopens after Save with the same pixels.
 #include "export/picture_texts.h"
 #include "export/png_reader.h"
 #include "export/png_writer.h"
