@@ -149,7 +149,8 @@ PassRecord passFromJson(const Json& pass, const std::string& where)
     return record;
 }
 
-PictureRecord pictureFromJson(const Json& root)
+// The record's members around its passes, which were read as they came.
+PictureRecord pictureFromJson(const Json& root, std::vector<PassRecord> passRecords)
 {
     if (!root.is_object()) throw Invalid{"it is not a picture record"};
     const Json& format = member(root, "format", "the record");
@@ -162,15 +163,9 @@ PictureRecord pictureFromJson(const Json& root)
     picture.randomState = static_cast<std::uint32_t>(
         integer(member(root, "randomState", "the record"), "\"randomState\"", 0, 0xFFFFFFFFll));
     picture.styleIndex = static_cast<int>(integer(member(root, "styleIndex", "the record"), "\"styleIndex\"", -1, 4));
-    const Json& passes = member(root, "passes", "the record");
-    if (!passes.is_array()) throw Invalid{"\"passes\" is not a list"};
-    if (passes.empty()) throw Invalid{"it holds no passes"};
-    if (passes.size() > maxRecordedPasses)
-        throw Invalid{"it holds " + std::to_string(passes.size()) + " passes, more than " +
-                      std::to_string(maxRecordedPasses)};
-    picture.passes.reserve(passes.size());
-    for (std::size_t k = 0; k < passes.size(); ++k)
-        picture.passes.push_back(passFromJson(passes[k], "pass " + std::to_string(k + 1)));
+    if (!member(root, "passes", "the record").is_array()) throw Invalid{"\"passes\" is not a list"};
+    if (passRecords.empty()) throw Invalid{"it holds no passes"};
+    picture.passes = std::move(passRecords);
     const PassRecord& first = picture.passes.front();
     if (first.values.drawn || !first.outcome.completed())
         throw Invalid{"its first pass does not paint the whole canvas"};
@@ -227,12 +222,26 @@ PictureRecord recordFromJson(const std::string& text, const std::string& fileNam
     // Nothing this program writes nests deeper than four levels; a deeper
     // file is refused before it can cost stack or memory.
     constexpr int maxDepth = 8;
-    const Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
+    // Each pass is read as soon as the parser has it and dropped from the
+    // document, so a long record is never held as a whole JSON tree too.
+    std::vector<PassRecord> passes;
+    std::string key;
+    bool inPasses = false;
+    const Json::parser_callback_t readPasses = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
         if (depth > maxDepth) throw Invalid{"it nests deeper than a picture record does"};
-        return true;
+        if (depth == 1 && event == Event::key) key = parsed.get<std::string>();
+        if (depth == 1 && event == Event::array_start) inPasses = key == "passes";
+        if (depth == 1 && event == Event::array_end) inPasses = false;
+        if (!inPasses || depth != 2 || (event != Event::object_end && event != Event::value)) return true;
+        if (passes.size() == maxRecordedPasses)
+            throw Invalid{"it holds more than " + std::to_string(maxRecordedPasses) + " passes"};
+        passes.push_back(passFromJson(parsed, "pass " + std::to_string(passes.size() + 1)));
+        return false;
     };
     try {
-        return pictureFromJson(Json::parse(text, depthLimit));
+        const Json root = Json::parse(text, readPasses);
+        return pictureFromJson(root, std::move(passes));
     } catch (const Json::parse_error& error) {
         failOpen(fileName, "it is not valid JSON (byte " + std::to_string(error.byte) + ")");
     } catch (const Json::exception&) {

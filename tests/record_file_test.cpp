@@ -110,11 +110,18 @@ TEST(RecordFile, TheLongestRecordThatFitsReadsBackAndOneMorePassDoesNot)
     EXPECT_THROW(readRecordFile(dir.file("longer.json")), Error);
 }
 
-TEST(RecordFile, TooManyPassesAreRefusedBeforeTheyAreRead)
+// Passes are read as they come, and the first one too many stops the reading.
+TEST(RecordFile, TooManyPassesAreRefusedAtTheFirstOneTooMany)
 {
-    std::string passes;
-    for (std::size_t k = 0; k <= maxRecordedPasses; ++k) passes += (k ? "," : "") + std::string("0");
-    EXPECT_NE(failure(recordWith(passes)).find("more than 5000"), std::string::npos);
+    PictureRecord record;
+    record.passes.resize(maxRecordedPasses + 1);
+    record.passes.front().values.drawn = false;
+    std::string json = recordToJson(record);
+    EXPECT_NE(failure(json).find("more than 5000"), std::string::npos);
+    // Whatever follows the one too many is not read: not even a broken pass.
+    const std::size_t last = json.rfind("{");
+    json.replace(last, json.find('}', last) - last + 1, "0");
+    EXPECT_NE(failure(json).find("more than 5000"), std::string::npos);
 }
 
 TEST(RecordFile, SpecialAndHugeFilesAreRefused)
