@@ -1,5 +1,6 @@
 #include "export/picture_texts.h"
 
+#include "export/png_chunk_length.h"
 #include "history/record_file.h"
 #include "params/ini_file.h"
 
@@ -11,13 +12,6 @@
 
 namespace velto {
 namespace {
-
-std::uint32_t bigEndian(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(bytes[at + k]);
-    return value;
-}
 
 // The whole zlib stream inflated, or false when it is broken or would be longer than limit.
 bool inflateAtMost(const char* data, std::size_t size, std::size_t limit, std::string& out)
@@ -71,7 +65,7 @@ PictureTexts readPictureTexts(const std::string& png)
     PictureTexts texts;
     bool recordSeen = false, settingsSeen = false;
     for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::size_t length = bigEndian(png, at);
+        const std::size_t length = pngNumberAt(png, at);
         if (length > png.size() - at - 12 || png.compare(at + 4, 4, "IEND") == 0) break;
         if (png.compare(at + 4, 4, "iTXt") == 0) {
             std::string text;

@@ -1,5 +1,7 @@
 #include "export/png_image_data.h"
 
+#include "export/png_chunk_length.h"
+
 #include <zlib.h>
 
 #include <array>
@@ -7,13 +9,6 @@
 
 namespace velto {
 namespace {
-
-std::uint32_t bigEndian(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(bytes[at + k]);
-    return value;
-}
 
 // Whether the image data inflates to no more than limit bytes; inflating
 // stops as soon as it would pass it.
@@ -48,7 +43,7 @@ std::string imageDataProblem(const std::string& png, std::size_t width, std::siz
     const std::size_t longestData = rowData + rowData / 1024 + 4096;
     std::string data;
     for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::size_t length = bigEndian(png, at);
+        const std::size_t length = pngNumberAt(png, at);
         if (length > png.size() - at - 12) return "a chunk runs past the end of the file";
         if (png.compare(at + 4, 4, "IDAT") == 0) {
             if (data.size() + length > longestData) return "it holds more image data than its picture needs";
