@@ -14,14 +14,13 @@ bool hasWholeRecord(const PictureRecord& record)
     return !record.passes.empty() && !record.passes.front().values.drawn && record.passes.front().outcome.completed();
 }
 
-// A record too long to be read back is not written: the picture is saved as
-// its pixels, which open, rather than with a record that would not.
-bool keepsRecord(const PictureRecord& record)
-{
-    return hasWholeRecord(record) && recordFits(record);
-}
-
 }  // namespace
+
+std::optional<std::string> PictureDocument::recordText() const
+{
+    const PictureRecord whole = record();
+    return hasWholeRecord(whole) ? recordFileText(whole) : std::nullopt;
+}
 
 PictureDocument::PictureDocument(std::unique_ptr<SettingsStore> store, WindowHost& host, int threads)
     : workers(threads), settings(params, std::move(store)), draw(params, settings, host, workers), host_(host)
@@ -93,22 +92,19 @@ std::unique_ptr<PictureDocument::PictureState> PictureDocument::takeState()
     return state;
 }
 
-void PictureDocument::putState(PictureState& state)
+void PictureDocument::crossOpening(std::unique_ptr<PictureState>& to, std::unique_ptr<PictureState>& from)
 {
-    history = std::move(state.history);
-    draw.colorPlanes = state.planes;
-    showHistoryState(state.panel, state.style, state.drawn);
+    const std::unique_ptr<PictureState> state = std::move(to);
+    from = takeState();
+    history = std::move(state->history);
+    draw.colorPlanes = state->planes;
+    showHistoryState(state->panel, state->style, state->drawn);
 }
 
 void PictureDocument::undo()
 {
     if (!canUndo()) return;
-    if (undoLeavesOpenedPicture()) {
-        std::unique_ptr<PictureState> before = std::move(beforeOpening_);
-        afterOpening_ = takeState();
-        putState(*before);
-        return;
-    }
+    if (undoLeavesOpenedPicture()) return crossOpening(beforeOpening_, afterOpening_);
     const HistoryStep& step = history.undo();
     step.delta.revert(draw.colorPlanes);
     showHistoryState(step.panelBefore, step.styleIndex, step.drawnBefore);
@@ -117,12 +113,7 @@ void PictureDocument::undo()
 void PictureDocument::redo()
 {
     if (!canRedo()) return;
-    if (redoReturnsToOpenedPicture()) {
-        std::unique_ptr<PictureState> after = std::move(afterOpening_);
-        beforeOpening_ = takeState();
-        putState(*after);
-        return;
-    }
+    if (redoReturnsToOpenedPicture()) return crossOpening(afterOpening_, beforeOpening_);
     const HistoryStep& step = history.redo();
     step.delta.apply(draw.colorPlanes);
     showHistoryState(step.panelAfter, step.styleIndex, step.drawnAfter);
@@ -145,8 +136,8 @@ PictureRecord PictureDocument::record() const
 
 void PictureDocument::save(const std::string& png, Placement placement)
 {
-    const PictureRecord whole = record();
-    writeSnapshot(draw.canvas, settings, styleIndex, png, keepsRecord(whole) ? &whole : nullptr, placement, host_);
+    const std::optional<std::string> json = recordText();
+    writeSnapshot(draw.canvas, settings, styleIndex, png, json ? &*json : nullptr, placement, host_);
 }
 
 std::string PictureDocument::saveUnderNewName(const std::string& base)
@@ -172,8 +163,7 @@ PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::st
         throw Error("This picture was opened from its pixels alone; it has no record to render larger");
     plan.job.passes = plan.record.passes;
     plan.job.scale = scale;
-    plan.job.texts = {keepsRecord(plan.record) ? recordToJson(plan.record) : "",
-                      settings.slotText(slotName(plan.record.styleIndex))};
+    plan.job.texts = {recordText().value_or(""), settings.slotText(slotName(plan.record.styleIndex))};
     plan.job.dotsPerInch = dotsPerInch;
     plan.png = png;
     // Each pass costs about what it cost on the canvas, times the pixels.
@@ -184,7 +174,7 @@ PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::st
 void PictureDocument::finishExport(const ExportPlan& plan)
 {
     settings.WriteIniFile(slotName(plan.record.styleIndex), plan.png);
-    if (keepsRecord(plan.record)) writeRecordFile(plan.record, recordPathFor(plan.png));
+    if (!plan.job.texts.record.empty()) writeRecordText(plan.job.texts.record, recordPathFor(plan.png));
 }
 
 }  // namespace velto

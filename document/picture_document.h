@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velto {
@@ -70,6 +71,10 @@ public:
 
     // The record of the picture as it stands.
     PictureRecord record() const;
+    // Its record file's text, when it has a whole record (not one opened
+    // from pixels alone) that would be read back; a picture without one is
+    // saved as its pixels rather than with a record that would not open.
+    std::optional<std::string> recordText() const;
     // Writes the panel as the "<png>.ini" sidecar, the record (when the
     // picture has one) as "<png>.json", and the canvas as png, as one unit:
     // a PNG never stands without its sidecars.
@@ -104,7 +109,8 @@ private:
         bool drawn = false;
     };
     std::unique_ptr<PictureState> takeState();
-    void putState(PictureState& state);
+    // Goes over an opening to the picture held in `to`, leaving the one shown in `from`.
+    void crossOpening(std::unique_ptr<PictureState>& to, std::unique_ptr<PictureState>& from);
 
     WindowHost& host_;
     std::unique_ptr<PictureState> beforeOpening_, afterOpening_;

@@ -27,14 +27,14 @@ private:
 }  // namespace
 
 void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, const std::string& png,
-                   const PictureRecord* record, Placement placement, WindowHost& host)
+                   const std::string* recordJson, Placement placement, WindowHost& host)
 {
     host.setWaitCursor(true);
     try {
         // The PNG is written first under no name, so that a folder or disk
         // that cannot take it stops the save before any sidecar; it gets
         // its name last.
-        const PictureTexts texts{record ? recordToJson(*record) : "", slots.slotText(slotName(styleIndex))};
+        const PictureTexts texts{recordJson ? *recordJson : "", slots.slotText(slotName(styleIndex))};
         std::string bytes;
         if (!encodeCanvasPng(canvas, texts, bytes)) throwCannotCreate(png, ENOMEM);
         NewFile pngFile(png, placement);
@@ -42,8 +42,8 @@ void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, c
         WrittenFiles written;
         slots.WriteIniFile(slotName(styleIndex), png, placement);
         written.add(png + ".ini");
-        if (record) {
-            writeRecordFile(*record, recordPathFor(png), placement);
+        if (recordJson) {
+            writeRecordText(*recordJson, recordPathFor(png), placement);
             written.add(recordPathFor(png));
         }
         if (const int error = pngFile.commit()) throwCannotCreate(png, error);

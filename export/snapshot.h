@@ -17,6 +17,6 @@ namespace velto {
 // written before it are removed. Placed as NewName, no file replaces another
 // (NameTaken when one of the names is taken).
 void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, const std::string& png,
-                   const PictureRecord* record, Placement placement, WindowHost& host);
+                   const std::string* recordJson, Placement placement, WindowHost& host);
 
 }  // namespace velto

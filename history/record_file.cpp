@@ -205,16 +205,22 @@ std::string recordToJson(const PictureRecord& record)
     return root.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool recordFits(const PictureRecord& record)
+std::optional<std::string> recordFileText(const PictureRecord& record)
 {
-    return record.passes.size() <= maxRecordedPasses && recordToJson(record).size() <= maxRecordFileBytes;
+    if (record.passes.size() > maxRecordedPasses) return std::nullopt;
+    std::string json = recordToJson(record);
+    if (json.size() > maxRecordFileBytes) return std::nullopt;
+    return json;
 }
 
-void writeRecordFile(const PictureRecord& record, const std::string& path, Placement placement)
+void writeRecordFile(const PictureRecord& record, const std::string& path)
 {
-    const std::string json = recordToJson(record);
-    const int error = placement == Placement::NewName ? createFileWhole(path, json) : replaceFileWhole(path, json);
-    if (error != 0) throwCannotCreate(path, error);
+    writeRecordText(recordToJson(record), path);
+}
+
+void writeRecordText(const std::string& json, const std::string& path, Placement placement)
+{
+    if (const int error = writeFileWhole(path, json, placement)) throwCannotCreate(path, error);
 }
 
 PictureRecord recordFromJson(const std::string& text, const std::string& fileName)

@@ -4,6 +4,7 @@
 #include "render/pass_record.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ inline constexpr int recordFormatVersion = 1;
 // cursor-following ones take about 20 ms each on two cores, so 5000 passes
 // are under two minutes. The file's bytes bound memory: a pass takes about
 // 500 bytes of it, far more only with many cursor readings. Records are
-// written only where they can be read back (recordFits).
+// written only where they can be read back (recordFileText).
 inline constexpr std::size_t maxRecordedPasses = 5000;
 inline constexpr std::size_t maxRecordFileBytes = std::size_t{64} << 20;
 
@@ -32,10 +33,12 @@ std::string recordPathFor(const std::string& pngPath);
 
 std::string recordToJson(const PictureRecord& record);
 
-// Whether the record's file would be read back: within both bounds above.
-bool recordFits(const PictureRecord& record);
+// The record file's text, when it would be read back: within both bounds above.
+std::optional<std::string> recordFileText(const PictureRecord& record);
 // Throws Error "Cannot create file "<full path>". <system text>".
-void writeRecordFile(const PictureRecord& record, const std::string& path, Placement placement = Placement::Replace);
+void writeRecordFile(const PictureRecord& record, const std::string& path);
+// The same for a record's text, placed as asked.
+void writeRecordText(const std::string& json, const std::string& path, Placement placement = Placement::Replace);
 
 // Reads and checks a record file: its syntax, every type, count and range.
 // Throws Error naming the file and what is wrong with it.

@@ -169,26 +169,23 @@ int NewFile::placeAsNew()
     return error_;
 }
 
-int replaceFileWhole(const std::string& path, std::string_view content)
+int writeFileWhole(const std::string& path, std::string_view content, Placement placement)
 {
-    NewFile file(path);
+    NewFile file(path, placement);
     if (file.error() != 0) return file.error();
     if (const int error = file.write(content)) return error;
     return file.commit();
 }
 
-int createFileWhole(const std::string& path, std::string_view content)
+int replaceFileWhole(const std::string& path, std::string_view content)
 {
-    NewFile file(path, Placement::NewName);
-    if (file.error() != 0) return file.error();
-    if (const int error = file.write(content)) return error;
-    return file.commit();
+    return writeFileWhole(path, content, Placement::Replace);
 }
 
 bool mayFollowLink(const std::string& path)
 {
-    struct stat link {
-    }, folder{};
+    struct stat link {};
+    struct stat folder {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
     const fs::path parent = fs::path(path).parent_path();
     if (::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) return false;

@@ -56,8 +56,8 @@ private:
 // on failure nothing is left behind.
 int replaceFileWhole(const std::string& path, std::string_view content);
 
-// The same, placed as NewName: EEXIST when anything is at path already.
-int createFileWhole(const std::string& path, std::string_view content);
+// The same, placed as asked: as NewName, EEXIST when anything is at path already.
+int writeFileWhole(const std::string& path, std::string_view content, Placement placement);
 
 // Whether the kernel's protected-symlinks rule lets the user follow the
 // symbolic link at path: always, unless its folder is sticky and writable

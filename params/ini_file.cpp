@@ -215,8 +215,7 @@ void IniFile::save(Placement placement) const
 {
     if (unreadable_) failWrite();
     const std::string text = this->text();
-    const int error = placement == Placement::NewName ? createFileWhole(path_, text) : replaceFileWhole(path_, text);
-    if (error != 0) failWrite(error);
+    if (const int error = writeFileWhole(path_, text, placement)) failWrite(error);
 }
 
 void IniFile::failWrite(int error) const

@@ -24,7 +24,6 @@ public:
 class SettingsFile : public SettingsStore {
 public:
     explicit SettingsFile(std::string path) : path_(std::move(path)) {}
-    const std::string& path() const { return path_; }
     IniFile read() const override;
     void update(const std::function<void(IniFile&)>& edit) override;
 

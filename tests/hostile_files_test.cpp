@@ -166,7 +166,7 @@ TEST(HostileFiles, LinksPlantedByOthersInASharedFolderAreNotFollowed)
     ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
     EXPECT_FALSE(mayFollowLink(planted));
     EXPECT_EQ(replaceFileWhole(planted, "png bytes"), EACCES);
-    EXPECT_EQ(createFileWhole(planted, "png bytes"), EEXIST);
+    EXPECT_EQ(writeFileWhole(planted, "png bytes", Placement::NewName), EEXIST);
     EXPECT_EQ(readFile(dir.file("victim.txt")), "the victim's text");
     // The folder's owner may link (the kernel's rule), and so may the user.
     ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);

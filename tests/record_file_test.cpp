@@ -93,19 +93,19 @@ TEST(RecordFile, HostileRecordsAreRefusedWithWhatIsWrong)
     }
 }
 
-// Whatever is written must read back: the writers ask recordFits, which
-// shares the reader's bounds.
+// Whatever is written must read back: the writers take recordFileText,
+// which shares the reader's bounds.
 TEST(RecordFile, TheLongestRecordThatFitsReadsBackAndOneMorePassDoesNot)
 {
     TempDir dir;
     PictureRecord record;
     record.passes.resize(maxRecordedPasses);
     record.passes.front().values.drawn = false;
-    ASSERT_TRUE(recordFits(record));
+    ASSERT_TRUE(recordFileText(record).has_value());
     writeRecordFile(record, dir.file("long.json"));
     EXPECT_EQ(readRecordFile(dir.file("long.json")).passes.size(), maxRecordedPasses);
     record.passes.emplace_back();
-    EXPECT_FALSE(recordFits(record));
+    EXPECT_FALSE(recordFileText(record).has_value());
     writeRecordFile(record, dir.file("longer.json"));
     EXPECT_THROW(readRecordFile(dir.file("longer.json")), Error);
 }

@@ -155,17 +155,18 @@ std::string MainWindowModel::openFolder() const
 void MainWindowModel::keepUnsaved()
 {
     if (!unsaved()) return;
-    const PictureRecord record = document.record();
-    if (record.passes.empty() || record.passes.front().values.drawn) return;  // opened from pixels alone
-    const std::string json = recordToJson(record);
-    if (json.size() > maxLastUnsavedBytes || !recordFits(record)) return;
+    const std::optional<std::string> json = document.recordText();
+    if (!json || json->size() > maxLastUnsavedBytes) return;
     createFolder(stateFolder_);
     const std::string png = (std::filesystem::path(stateFolder_) / lastUnsavedName).string();
     try {
         document.settings.WriteIniFile(slotName(document.styleIndex), png);
-        if (replaceFileWhole(recordPathFor(png), json) != 0) std::filesystem::remove(png + ".ini");
+        writeRecordText(*json, recordPathFor(png));
     } catch (const Error&) {
-        // Closing goes on: what could not be kept is not the user's concern now.
+        // Closing goes on: what could not be kept is not the user's concern
+        // now, and a sidecar without its record is no picture.
+        std::error_code ignored;
+        std::filesystem::remove(png + ".ini", ignored);
     }
 }
 
