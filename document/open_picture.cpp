@@ -56,7 +56,10 @@ PictureTexts textsInside(const std::string& png)
 bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel, int style, OpenedPicture& out,
                      const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
-    out.canvas.CanvasSpaz();
+    // The replay paints a canvas of its own too; the document paints its
+    // canvas from the planes when it takes the picture.
+    Canvas canvas;
+    canvas.CanvasSpaz();
     PixelLoop loop;
     ColorPlanes before;
     bool drawn = false;
@@ -64,7 +67,7 @@ bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel
         if (cancel && cancel->load(std::memory_order_relaxed)) return false;
         const PassRecord& pass = record.passes[k];
         before = out.planes;
-        replayPass(pass, out.planes, out.canvas, loop);
+        replayPass(pass, out.planes, canvas, loop);
         HistoryStep step{pass, PlaneDelta::between(before, out.planes), panel, panel, style, drawn, {}};
         drawn = step.drawnAfter = pass.outcome.completed() || pass.values.drawn;
         out.history.push(std::move(step));
@@ -107,15 +110,15 @@ std::unique_ptr<OpenedPicture> readPicture(const std::string& path, const Parame
 {
     const PicturePaths paths = picturePathsFor(path);
     // The files beside the picture first, else what its PNG carries.
-    const PictureTexts inside =
-        isPresent(paths.record) && isPresent(paths.sidecar) ? PictureTexts{} : textsInside(paths.png);
+    const bool recordBeside = isPresent(paths.record), sidecarBeside = isPresent(paths.sidecar);
+    const PictureTexts inside = recordBeside && sidecarBeside ? PictureTexts{} : textsInside(paths.png);
     std::optional<PictureRecord> record;
-    if (isPresent(paths.record))
+    if (recordBeside)
         record = readRecordFile(paths.record);
     else if (!inside.record.empty())
         record = recordFromJson(inside.record, paths.png);
     std::optional<IniFile> settings;
-    if (isPresent(paths.sidecar))
+    if (sidecarBeside)
         settings.emplace(paths.sidecar);
     else if (!inside.settings.empty())
         settings = IniFile::fromText(inside.settings);
@@ -123,11 +126,7 @@ std::unique_ptr<OpenedPicture> readPicture(const std::string& path, const Parame
     if (!record) readCanvasPng(paths.png, picture->planes);
     picture->style = record ? record->styleIndex : style;
     picture->panel = panelOf(settings, record, panel, picture->style);
-    if (!record) {
-        picture->canvas.CanvasSpaz();
-        paintCanvas(picture->planes, picture->canvas);
-        return picture;
-    }
+    if (!record) return picture;
     if (!replayAsHistory(*record, picture->panel, picture->style, *picture, progress, cancel)) return nullptr;
     picture->fromRecord = true;
     picture->randomState = record->randomState;

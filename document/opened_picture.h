@@ -14,12 +14,11 @@ namespace velto {
 
 // A saved picture read and replayed apart from any document, so that the
 // work may run on a thread of its own: the panel and style it brings, its
-// planes and canvas, and its passes as history.
+// planes, and its passes as history.
 struct OpenedPicture {
     ParameterSnapshot panel;
     int style = 1;
     ColorPlanes planes;
-    Canvas canvas;
     UndoStack history;
     bool fromRecord = false;  // else from its pixels alone
     bool drawn = true;

@@ -92,7 +92,7 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
         for (int block = 0, first = 0; first < rows; ++block, first += bandBlock) {
             if (!(marked[i] >> block & 1)) continue;
             const int n = std::min(bandBlock, rows - first);
-            commitColumnPlanes(v, step, distances + first, n, red + first, green + first, blue + first);
+            step.applyWithRule(distances + first, n, red + first, green + first, blue + first);
             if (!scattered)
                 writeBandBytes(distances + first, n, red + first, green + first, blue + first,
                                canvas.scanRows[first] + 3 * i);
