@@ -16,10 +16,29 @@ bool hasWholeRecord(const PictureRecord& record)
 
 }  // namespace
 
+std::optional<std::string> wholeRecordText(const PictureRecord& record)
+{
+    return hasWholeRecord(record) ? recordFileText(record) : std::nullopt;
+}
+
+std::string writeUnderNewName(const std::string& base, const std::function<void(const std::string& png)>& write)
+{
+    for (int attempt = 1;; ++attempt) {
+        const std::string png = base + (attempt == 1 ? "" : "_" + std::to_string(attempt)) + ".png";
+        try {
+            write(png);
+            return png;
+        } catch (const NameTaken&) {
+            // Another save took the name first (or a file of it is left
+            // from an interrupted save); a thousand such are not a race.
+            if (attempt == 1000) throw;
+        }
+    }
+}
+
 std::optional<std::string> PictureDocument::recordText() const
 {
-    const PictureRecord whole = record();
-    return hasWholeRecord(whole) ? recordFileText(whole) : std::nullopt;
+    return wholeRecordText(record());
 }
 
 PictureDocument::PictureDocument(std::unique_ptr<SettingsStore> store, WindowHost& host, int threads)
@@ -46,13 +65,27 @@ void PictureDocument::start(std::uint32_t seed)
 
 void PictureDocument::pass(PassKind kind)
 {
+    runStep([&] { draw.run(kind, styleIndex); });
+}
+
+void PictureDocument::passWith(const std::function<void(ParameterSet&)>& setPanel, RandomGenerator source,
+                               CursorPoint cursor)
+{
+    runStep([&] {
+        setPanel(params);
+        draw.runWith(source, cursor, styleIndex);
+    });
+}
+
+void PictureDocument::runStep(const std::function<void()>& runPass)
+{
     HistoryStep step;
     step.panelBefore = captureParameters(params);
     step.styleIndex = styleIndex;
     step.drawnBefore = draw.canvasDrawn;
     planesBefore_ = draw.colorPlanes;
     try {
-        draw.run(kind, styleIndex);
+        runPass();
     } catch (...) {
         recordPass(std::move(step));
         throw;
@@ -142,17 +175,7 @@ void PictureDocument::save(const std::string& png, Placement placement)
 
 std::string PictureDocument::saveUnderNewName(const std::string& base)
 {
-    for (int attempt = 1;; ++attempt) {
-        const std::string png = base + (attempt == 1 ? "" : "_" + std::to_string(attempt)) + ".png";
-        try {
-            save(png, Placement::NewName);
-            return png;
-        } catch (const NameTaken&) {
-            // Another save took the name first (or a file of it is left
-            // from an interrupted save); a thousand such are not a race.
-            if (attempt == 1000) throw;
-        }
-    }
+    return writeUnderNewName(base, [&](const std::string& png) { save(png, Placement::NewName); });
 }
 
 PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::string& png, int dotsPerInch) const

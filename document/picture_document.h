@@ -11,6 +11,7 @@
 #include "render/window_host.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ public:
     void start(std::uint32_t seed);
     // One pass, an undoable step of the history once it reached its pixels.
     void pass(PassKind kind);
+    // A Draw after setPanel has changed the panel, its random numbers drawn
+    // from source and, for the cursor-following style, its cursor standing
+    // at cursor; the picture's generator is not consumed. A step of its own.
+    void passWith(const std::function<void(ParameterSet&)>& setPanel, RandomGenerator source, CursorPoint cursor);
     // Selects a style and loads its slot.
     void chooseStyle(int style);
 
@@ -97,6 +102,7 @@ public:
     void finishExport(const ExportPlan& plan);
 
 private:
+    void runStep(const std::function<void()>& runPass);
     void recordPass(HistoryStep step);
     void showHistoryState(const ParameterSnapshot& panel, int style, bool drawn);
 
@@ -117,5 +123,13 @@ private:
     std::uint64_t revision_ = 0;
     ColorPlanes planesBefore_;  // the planes as the running pass found them
 };
+
+// A record's file text, when it is whole (starts from a pass that painted
+// every pixel) and would be read back.
+std::optional<std::string> wholeRecordText(const PictureRecord& record);
+
+// Runs write with "<base>.png", or "<base>_2.png" and on while the name is
+// taken (write throws NameTaken); returns the name written.
+std::string writeUnderNewName(const std::string& base, const std::function<void(const std::string& png)>& write);
 
 }  // namespace velto

@@ -29,6 +29,10 @@ public:
 
     // One pass of the given kind with the given style.
     void run(PassKind kind, int styleIndex);
+    // A Draw whose random numbers come from source instead of the picture's
+    // generator and whose cursor, for the cursor-following style, stands
+    // still at cursor: a pass previewed apart, drawn again exactly.
+    void runWith(RandomGenerator& source, CursorPoint cursor, int styleIndex);
 
     bool busy() const { return busy_; }
     // The record of the last pass that reached its pixels, whether it
@@ -39,8 +43,8 @@ public:
     void setPassOptions(PassOptions options) { options_ = options; }
 
 private:
-    void setRandomParameters();
-    void drawPixels(PassValues values);
+    void runFrom(PassKind kind, int styleIndex, RandomGenerator& source, WindowHost& cursorSource);
+    void drawPixels(PassValues values, WindowHost& cursorSource);
 
     ParameterSet& params_;
     SettingsSlots& slots_;

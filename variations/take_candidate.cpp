@@ -1,0 +1,44 @@
+#include "variations/take_candidate.h"
+
+#include "export/snapshot.h"
+#include "params/velto_error.h"
+
+namespace velto {
+namespace {
+
+void checkStillBase(const PictureDocument& document, const VariationBase& base)
+{
+    if (document.revision() != base.revision || document.styleIndex != base.style)
+        throw Error("The picture has changed since these variations were made");
+}
+
+}  // namespace
+
+void takeCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate)
+{
+    checkStillBase(document, base);
+    document.passWith(
+        [&](ParameterSet& panel) {
+            restoreParameters(panel, base.panel);
+            applyCandidateSettings(panel, candidate.settings);
+        },
+        RandomGenerator{candidate.passState}, candidate.cursor);
+}
+
+std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
+                          const std::string& nameBase, WindowHost& host)
+{
+    checkStillBase(document, base);
+    PictureRecord record = document.record();
+    record.passes.push_back(candidate.pass);
+    const std::optional<std::string> json = wholeRecordText(record);
+    ParameterSet panel;
+    applyCandidatePanel(panel, base, candidate);
+    SettingsSlots slots(panel, std::make_unique<SettingsInMemory>());
+    const std::unique_ptr<Canvas> canvas = renderCandidate(base, candidate, document.workers);
+    return writeUnderNewName(nameBase, [&](const std::string& png) {
+        writeSnapshot(*canvas, slots, base.style, png, json ? &*json : nullptr, Placement::NewName, host);
+    });
+}
+
+}  // namespace velto
