@@ -93,7 +93,7 @@ std::string pictureArgumentError(const QStringList& pictures)
     std::error_code error;
     const bool isFile = std::filesystem::is_regular_file(bytes, error);
     if (!isFile && !first.contains(QLatin1Char('.')) && !first.contains(QLatin1Char('/')))
-        return "unknown command '" + bytes + "' (the commands are render and random)";
+        return "unknown command '" + bytes + "' (the commands are render, random and variations)";
     if (pictures.size() > 1) return "give at most one picture to open";
     if (!isFile || ::access(bytes.c_str(), R_OK) != 0)
         return "cannot open '" + bytes + "': " +
@@ -143,6 +143,9 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("random"),
                                  QStringLiteral("velto022 random --help: make pictures from Random draws."),
                                  QStringLiteral(" | random ..."));
+    parser.addPositionalArgument(QStringLiteral("variations"),
+                                 QStringLiteral("velto022 variations --help: make variations of a saved picture."),
+                                 QStringLiteral(" | variations ..."));
     // --help and --version are answered before the window system is opened,
     // so they work without a display.
     const QStringList given = arguments(argc, argv);
@@ -171,8 +174,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!hasDisplay(given)) {
-        std::fputs("velto022: no display to open the window on (DISPLAY is not set); render and random need none\n",
-                   stderr);
+        std::fputs("velto022: no display to open the window on (DISPLAY is not set); the commands need none\n", stderr);
         return 1;
     }
 

@@ -14,7 +14,10 @@ namespace velto::cli {
 
 bool isSubcommand(int argc, char** argv)
 {
-    return argc > 1 && (std::strcmp(argv[1], "render") == 0 || std::strcmp(argv[1], "random") == 0);
+    if (argc < 2) return false;
+    for (const char* name : {"render", "random", "variations"})
+        if (std::strcmp(argv[1], name) == 0) return true;
+    return false;
 }
 
 int runCommandLine(int argc, char** argv)
@@ -26,7 +29,9 @@ int runCommandLine(int argc, char** argv)
     // as the same bytes (pathArgument), and option names are ASCII anyway.
     for (int k = 2; k < argc; ++k) arguments << QString::fromLatin1(argv[k]);
     try {
-        return name == QStringLiteral("render") ? renderCommand(arguments) : randomCommand(arguments);
+        if (name == QStringLiteral("render")) return renderCommand(arguments);
+        if (name == QStringLiteral("random")) return randomCommand(arguments);
+        return variationsCommand(arguments);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "velto022 %s: %s\n", argv[1], error.what());
         return 2;

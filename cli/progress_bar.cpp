@@ -29,9 +29,8 @@ void ProgressBar::update(double fraction)
     constexpr int width = 30;
     const int filled = static_cast<int>(fraction * width);
     std::fprintf(stderr, "\r[%-*s] %3d%%  %.1f %s/s  %02d:%02d left ", width,
-                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 static_cast<int>(fraction * 100), rate, unit_.c_str(), static_cast<int>(left) / 60,
-                 static_cast<int>(left) % 60);
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(), static_cast<int>(fraction * 100), rate,
+                 unit_.c_str(), static_cast<int>(left) / 60, static_cast<int>(left) % 60);
     std::fflush(stderr);
 }
 

@@ -8,5 +8,6 @@ namespace velto::cli {
 // name left out) and returns the exit status; bad usage throws UsageError.
 int renderCommand(const QStringList& arguments);
 int randomCommand(const QStringList& arguments);
+int variationsCommand(const QStringList& arguments);
 
 }  // namespace velto::cli

@@ -181,10 +181,10 @@ TEST(TakeCandidate, AFavouriteIsSavedAsThePictureTheCandidateMakesAndLeavesTheDo
     const VariationBase base = captureVariationBase(picture.document);
     const CandidateGrid grid = makeCandidateGrid(base, VariationChoice{}, 0, 1, picture.document.workers);
     TempDir folder;
-    const std::string png = saveCandidate(picture.document, base, grid.tiles[0], folder.file("star"), picture.screen);
-    EXPECT_EQ(png, folder.file("star.png"));
-    EXPECT_EQ(saveCandidate(picture.document, base, grid.tiles[0], folder.file("star"), picture.screen),
-              folder.file("star_2.png"));
+    const std::string png = folder.file("star.png");
+    saveCandidate(picture.document, base, grid.tiles[0], png, Placement::NewName, picture.screen);
+    EXPECT_THROW(saveCandidate(picture.document, base, grid.tiles[0], png, Placement::NewName, picture.screen),
+                 NameTaken);
     EXPECT_EQ(picture.document.revision(), base.revision);
     Picture reopened(1, 0, 5);
     reopened.document.open(png);

@@ -25,8 +25,8 @@ void takeCandidate(PictureDocument& document, const VariationBase& base, const C
         RandomGenerator{candidate.passState}, candidate.cursor);
 }
 
-std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
-                          const std::string& nameBase, WindowHost& host)
+void saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
+                   const std::string& png, Placement placement, WindowHost& host)
 {
     checkStillBase(document, base);
     PictureRecord record = document.record();
@@ -36,9 +36,7 @@ std::string saveCandidate(PictureDocument& document, const VariationBase& base, 
     applyCandidatePanel(panel, base, candidate);
     SettingsSlots slots(panel, std::make_unique<SettingsInMemory>());
     const std::unique_ptr<Canvas> canvas = renderCandidate(base, candidate, document.workers);
-    return writeUnderNewName(nameBase, [&](const std::string& png) {
-        writeSnapshot(*canvas, slots, base.style, png, json ? &*json : nullptr, Placement::NewName, host);
-    });
+    writeSnapshot(*canvas, slots, base.style, png, json ? &*json : nullptr, placement, host);
 }
 
 }  // namespace velto

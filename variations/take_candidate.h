@@ -14,10 +14,10 @@ namespace velto {
 // picture or its style changed since the base was taken.
 void takeCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate);
 
-// Writes the picture the candidate would make, as Save does (PNG with its
-// ".ini" and ".json"), under "<nameBase>.png" or the next free name; the
-// document is not changed. Returns the PNG's name.
-std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
-                          const std::string& nameBase, WindowHost& host);
+// Writes the picture the candidate would make as png, as Save does (with its
+// ".ini" and, when the picture has a whole record, ".json"); the document is
+// not changed.
+void saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
+                   const std::string& png, Placement placement, WindowHost& host);
 
 }  // namespace velto

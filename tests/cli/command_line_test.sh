@@ -46,6 +46,38 @@ rm -r "$work/b" "$work/before.png"
 [ "$(size_of "$work/band.png")" = "1400 x 700" ] || fail "the band is not 1400 x 700"
 pngcheck -q "$work/band.png" > /dev/null || fail "pngcheck rejects the band"
 
+# Variations: the picture and one more pass each, with settings and record;
+# the same seed gives the same files, a locked group keeps the picture's
+# values, and every variation's record replays as it says.
+"$program" variations "$work/a/velto022_2_7_1.png" --count 3 --lock colour,view --strength slight -o "$work/v1"
+"$program" variations "$work/a/velto022_2_7_1.png.json" --count 3 --lock colour,view --strength slight -o "$work/v2"
+# The colour and view keys of a sidecar (the zoom is the one key of [range]).
+locked_keys() { grep -E '^style2(maxred|maxgreen|maxblue|rotate|xoffset|yoffset)=' "$1"; sed -n '/^\[range\]/,$p' "$1" | grep -m1 '^style2range='; }
+for n in 1 2 3; do
+  picture="velto022_2_7_1_variation_0_$n.png"
+  for file in "$picture" "$picture.ini" "$picture.json"; do
+    cmp -s "$work/v1/$file" "$work/v2/$file" || fail "the same variations gave another $file"
+  done
+  [ "$(locked_keys "$work/v1/$picture.ini")" = "$(locked_keys "$work/a/velto022_2_7_1.png.ini")" ] \
+    || fail "a locked group changed in $picture"
+  "$program" render "$work/v1/$picture" -o "$work/again.png" && rm "$work/again.png"
+done
+[ "$(grep -c '"stopPixel"' "$work/v1/velto022_2_7_1_variation_0_1.png.json")" = \
+  "$(( $(grep -c '"stopPixel"' "$work/a/velto022_2_7_1.png.json") + 1 ))" ] || fail "a variation is not one more pass"
+cmp -s "$work/v1/velto022_2_7_1_variation_0_1.png" "$work/v1/velto022_2_7_1_variation_0_2.png" \
+  && fail "two variations came out alike"
+"$program" variations "$work/a/velto022_2_7_1.png" --count 1 --seed 5 -o "$work/v1"
+cmp -s "$work/v1/velto022_2_7_1_variation_5_1.png" "$work/v1/velto022_2_7_1_variation_0_1.png" \
+  && fail "another seed gave the same variation"
+[ "$(status_of "$program" variations "$work/a/velto022_2_7_1.png" --count 1 -o "$work/v1")" = 1 ] \
+  || fail "variations replaced an existing picture"
+grep -q 'variation_0_1.png" exists; give --overwrite' "$work/err" || fail "unexpected message: $(cat "$work/err")"
+printf 'not a picture' > "$work/v1/bad.png"
+[ "$(status_of "$program" variations "$work/v1/bad.png" -o "$work/v3")" = 1 ] || fail "variations of a non-picture"
+grep -q "bad.png" "$work/err" && [ "$(wc -l < "$work/err")" = 1 ] || fail "unexpected message: $(cat "$work/err")"
+[ ! -e "$work/v3" ] || fail "a refused set made its folder"
+rm -r "$work/v1" "$work/v2"
+
 # Paths are the bytes the system gives, UTF-8 or not.
 odd=$'pic\xff\xfe'
 cp "$work/a/velto022_2_7_1.png" "$work/$odd.png"
@@ -64,6 +96,7 @@ grep -q "cannot open '$work/none.png'" "$work/err" || fail "unexpected message: 
 for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-rows 5:2" \
              "render x.png --tile-rows 99999999999999999999:700" \
              "random --count 0" "random --draws 5000" "random --style 9" "random --bogus" "random extra" \
+             "variations" "variations x.png --lock hue" "variations x.png --strength huge" "variations x.png --count 0" \
              "rendr x.png" "rendr" "missing.png" "$work/missing.png" "--bogus"; do
   # shellcheck disable=SC2086
   [ "$(status_of "$program" $usage)" = 2 ] || fail "'$usage' did not end with status 2"

@@ -1,0 +1,119 @@
+// velto022 variations INPUT [--count N] [--lock GROUPS] [--strength S] [--seed S] [-o DIR] [-j N] [--overwrite]
+#include "cli/option_values.h"
+#include "cli/output_files.h"
+#include "cli/progress_bar.h"
+#include "cli/subcommands.h"
+#include "params/velto_error.h"
+#include "render/no_screen.h"
+#include "variations/candidate_grid.h"
+#include "variations/take_candidate.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace velto::cli {
+namespace {
+
+std::string latin1(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+VariationChoice choiceFrom(const QCommandLineParser& parser)
+{
+    VariationChoice choice;
+    if (parser.isSet(QStringLiteral("lock"))) {
+        for (const QString& name : parser.value(QStringLiteral("lock")).split(QLatin1Char(','))) {
+            const std::optional<ParameterGroup> group = groupNamed(latin1(name.trimmed()));
+            if (!group)
+                throw UsageError("--lock takes groups from colour, ring, warp and view, not '" + latin1(name) + "'");
+            choice.locked[static_cast<std::size_t>(*group)] = true;
+        }
+    }
+    if (parser.isSet(QStringLiteral("strength"))) {
+        const std::optional<VariationStrength> strength =
+            strengthNamed(latin1(parser.value(QStringLiteral("strength"))));
+        if (!strength)
+            throw UsageError("--strength takes slight, medium or wild, not '" +
+                             latin1(parser.value(QStringLiteral("strength"))) + "'");
+        choice.strength = *strength;
+    }
+    choice.seed = static_cast<std::uint32_t>(numberOption(parser, QStringLiteral("seed"), 0, 0xFFFFFFFFll, 0));
+    return choice;
+}
+
+// Picture n of the set (from 1): "<input's name>_variation_<seed>_<n>.png".
+std::string pictureName(const std::string& folder, const std::string& input, std::uint32_t seed, int index)
+{
+    std::filesystem::path stem = std::filesystem::path(input).filename();
+    while (stem.has_extension()) stem = stem.stem();
+    const std::string name =
+        stem.string() + "_variation_" + std::to_string(seed) + "_" + std::to_string(index + 1) + ".png";
+    return (std::filesystem::path(folder) / name).string();
+}
+
+}  // namespace
+
+int variationsCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Makes variations of a saved picture: each is the picture with one more pass, its\n"
+                       "parameters varied from the picture's own, written with its settings and record."));
+    parser.addPositionalArgument(QStringLiteral("INPUT"),
+                                 QStringLiteral("The picture: its PNG, its .json record or its .ini settings."));
+    parser.addOptions({
+        {QStringLiteral("count"), QStringLiteral("How many variations (default 9)."), QStringLiteral("N")},
+        {QStringLiteral("lock"),
+         QStringLiteral("Groups that keep the picture's values, comma-separated: colour, ring, warp, view."),
+         QStringLiteral("GROUPS")},
+        {QStringLiteral("strength"),
+         QStringLiteral("How far values stray: slight (10 % of a slider's range), medium (30 %, the default)\n"
+                        "or wild (anywhere in it)."),
+         QStringLiteral("S")},
+        {QStringLiteral("seed"), QStringLiteral("Another set of variations of the same picture (default 0)."),
+         QStringLiteral("S")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("Folder for the pictures (default: the current one)."),
+         QStringLiteral("DIR")},
+        {{QStringLiteral("j"), QStringLiteral("threads")},
+         QStringLiteral("Threads to use (default: every core)."),
+         QStringLiteral("N")},
+        {QStringLiteral("overwrite"),
+         QStringLiteral("Replace pictures of the same names (by default an existing file stops the set).")},
+    });
+    if (!parseArguments(parser, arguments)) return 0;
+    if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to vary");
+    const std::string input = pathArgument(parser.positionalArguments().first());
+    const VariationChoice choice = choiceFrom(parser);
+    const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 10000, 9));
+    const int threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
+    const std::string folder =
+        parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
+    const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
+    for (int index = 0; index < count; ++index)
+        for (const char* end : {"", ".ini", ".json"})
+            refuseToReplace(pictureName(folder, input, choice.seed, index) + end, overwrite);
+
+    NoScreen screen;
+    PictureDocument document(std::make_unique<SettingsInMemory>(), screen, threads);
+    document.start(0);
+    document.open(input);
+    const VariationBase base = captureVariationBase(document);
+    createOutputFolder(folder);
+    ProgressBar bar("pictures", count);
+    std::uint32_t next = 0;
+    for (int index = 0; index < count; ++index) {
+        // One tile at a time: the same candidates, in the same order, as a
+        // grid of all of them.
+        const CandidateGrid grid = makeCandidateGrid(base, choice, next, 1, document.workers);
+        next = grid.nextIndex;
+        if (grid.tiles.empty()) throw Error("no pass of the variations of " + input + " could be drawn");
+        saveCandidate(document, base, grid.tiles.front(), pictureName(folder, input, choice.seed, index),
+                      overwrite ? Placement::Replace : Placement::NewName, screen);
+        bar.update(static_cast<double>(index + 1) / count);
+    }
+    return 0;
+}
+
+}  // namespace velto::cli
