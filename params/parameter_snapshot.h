@@ -14,10 +14,12 @@ namespace velto {
 struct ParameterSnapshot {
     struct SliderState {
         std::int32_t min, max, position;
+        friend bool operator==(const SliderState&, const SliderState&) = default;
     };
     std::vector<ValueLabel> labels;
     std::vector<SliderState> sliders;
     std::optional<Color> swatchColor;
+    friend bool operator==(const ParameterSnapshot&, const ParameterSnapshot&) = default;
 };
 
 ParameterSnapshot captureParameters(ParameterSet& params);

@@ -13,6 +13,7 @@ struct ValueLabel {
     std::string text;
     Color color;
     Color fontColor;
+    friend bool operator==(const ValueLabel&, const ValueLabel&) = default;
 };
 
 }  // namespace velto

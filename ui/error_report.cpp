@@ -22,8 +22,7 @@ QString messageForBox(const std::string& message)
     const QString valueEnd = QStringLiteral("' is not a valid integer value");
     if (text.startsWith('\'') && text.endsWith(valueEnd)) {
         const qsizetype valueLength = text.size() - 1 - valueEnd.size();
-        if (valueLength > longestValue)
-            text = text.left(1 + longestValue) + QStringLiteral("…") + valueEnd;
+        if (valueLength > longestValue) text = text.left(1 + longestValue) + QStringLiteral("…") + valueEnd;
     }
     return withFullStop(text);
 }

@@ -3,6 +3,7 @@
 #include "document/opened_picture.h"
 #include "ui/accessible_names.h"
 #include "ui/background_work.h"
+#include "ui/variations_window.h"
 #include "ui/window_placement.h"
 
 #include "params/velto_error.h"
@@ -208,6 +209,7 @@ void MainWindow::refreshFromModel()
     setWindowTitle(QString::fromStdString(model_.windowTitle()));
     if (windowTitle().contains("[*]")) setWindowModified(model_.unsaved());
     updateActions();
+    if (variations_) variations_->pictureChanged();
 }
 
 void MainWindow::beginBusy()

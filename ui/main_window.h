@@ -18,6 +18,7 @@
 namespace Ui {
 class MainWindow;
 }
+class VariationsWindow;
 
 // The program's window: a thin view of MainWindowModel. Every user event
 // runs one model handler through run(), which reports the handler's error
@@ -43,6 +44,8 @@ public:
     void openPictureFile(const std::string& path);
     // Asks for a scale and renders the picture that much larger to a file.
     void exportPicture();
+    // The window of candidate next passes (Ctrl+M), made on first use.
+    VariationsWindow* showVariations();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,4 +97,7 @@ private:
     QAction* saveAsAction_ = nullptr;
     QLabel* savedMessage_ = nullptr;
     QAction* exportAction_ = nullptr;
+    QAction* variationsAction_ = nullptr;
+    // Destroyed before the model: its background work uses the document's threads.
+    std::unique_ptr<VariationsWindow> variations_;
 };

@@ -4,6 +4,7 @@
 #include "export/snapshot_name.h"
 #include "params/atomic_file.h"
 #include "params/velto_error.h"
+#include "variations/take_candidate.h"
 
 #include <filesystem>
 
@@ -184,6 +185,16 @@ PictureDocument::ExportPlan MainWindowModel::planExport(int scale, int dotsPerIn
     PictureDocument::ExportPlan plan = document.planExport(scale, png, dotsPerInch);
     createFolder(folderOf(snapshotBase_));
     return plan;
+}
+
+std::string MainWindowModel::saveFavourite(const VariationBase& base, const Candidate& candidate)
+{
+    const std::filesystem::path folder = std::filesystem::path(picturesFolder()) / "Favourites";
+    createFolder(folder.string());
+    const std::string name = std::filesystem::path(snapshotBase_).filename().string() + snapshotTimestamp(clock_.now());
+    return writeUnderNewName((folder / name).string(), [&](const std::string& png) {
+        saveCandidate(document, base, candidate, png, Placement::NewName, host_);
+    });
 }
 
 std::string MainWindowModel::picturesFolder() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/picture_document.h"
+#include "variations/candidate.h"
 #include "render/local_clock.h"
 #include "render/window_host.h"
 #include "ui/file_locations.h"
@@ -72,6 +73,11 @@ public:
     // A large render under the snapshot's name with "_<scale>x" added.
     PictureDocument::ExportPlan planExport(int scale, int dotsPerInch = 72);
     void finishExport(const PictureDocument::ExportPlan& plan) { document.finishExport(plan); }
+
+    // A candidate starred in the Variations window, saved into the
+    // "Favourites" folder beside the pictures under a name as Save's;
+    // returns its PNG.
+    std::string saveFavourite(const VariationBase& base, const Candidate& candidate);
 
     // Where the settings file is, and the folder Save writes pictures to.
     const std::string& settingsPath() const { return settingsPath_; }

@@ -1,8 +1,9 @@
-// The window's commands beyond its buttons: undo, redo, open, save and export, with
+// The window's commands beyond its buttons: undo, redo, open, save, export and variations, with
 // their shortcuts, the panel's context menu and dropped files.
 #include "ui/main_window.h"
 
 #include "ui/picture_widget.h"
+#include "ui/variations_window.h"
 #include "ui_main_window.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,10 @@ void MainWindow::createActions()
     exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction_, &QAction::triggered, this, &MainWindow::exportPicture);
     addAction(exportAction_);
+    variationsAction_ = new QAction(tr("Variations…"), this);
+    variationsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(variationsAction_, &QAction::triggered, this, &MainWindow::showVariations);
+    addAction(variationsAction_);
     aboutAction_ = new QAction(tr("About Velto022"), this);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui_->Image1, &PictureWidget::menuRequested, this, &MainWindow::showMenu);
@@ -74,6 +79,20 @@ void MainWindow::updateActions()
     saveAction_->setEnabled(idle && model_.document.draw.canvas.exists());
     saveAsAction_->setEnabled(saveAction_->isEnabled());
     exportAction_->setEnabled(idle && model_.document.history.hasPictureRecords());
+}
+
+VariationsWindow* MainWindow::showVariations()
+{
+    if (!variations_) {
+        variations_ = std::make_unique<VariationsWindow>(
+            model_, [this](const std::function<void()>& handler) { run(handler); }, this);
+        // A tile just taken can be taken back from where it was clicked.
+        variations_->addActions({undoAction_, redoAction_});
+    }
+    variations_->show();
+    variations_->raise();
+    variations_->activateWindow();
+    return variations_.get();
 }
 
 void MainWindow::openPictureDialog()
@@ -95,7 +114,7 @@ void MainWindow::showMenu(QPoint globalPosition)
 {
     updateActions();
     QMenu menu(this);
-    menu.addActions({drawAction_, randomAction_, clearAction_});
+    menu.addActions({drawAction_, randomAction_, clearAction_, variationsAction_});
     menu.addSeparator();
     menu.addActions({undoAction_, redoAction_});
     menu.addSeparator();

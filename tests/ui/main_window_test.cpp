@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "ui/export_dialog.h"
 #include "ui/picture_widget.h"
+#include "ui/variations_window.h"
 #include "../temp_dir.h"
 
 #include <QAccessible>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -321,15 +323,16 @@ MenuItems menuShownBy(const std::function<void()>& send)
 // picture still only re-centres.
 TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
 {
-    const QStringList expected = {"Draw\tCtrl+D",           "Random\tCtrl+R",        "Clear\tCtrl+L",   "Undo\tCtrl+Z",
-                                  "Redo\tCtrl+Shift+Z",     "Open…\tCtrl+O",         "Open Recent\t",   "Save\tCtrl+S",
+    const QStringList expected = {"Draw\tCtrl+D",           "Random\tCtrl+R",        "Clear\tCtrl+L",
+                                  "Variations…\tCtrl+M",    "Undo\tCtrl+Z",          "Redo\tCtrl+Shift+Z",
+                                  "Open…\tCtrl+O",          "Open Recent\t",         "Save\tCtrl+S",
                                   "Save As…\tCtrl+Shift+S", "Export large…\tCtrl+E", "About Velto022\t"};
     const MenuItems panel = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
         QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
     });
     EXPECT_EQ(panel.items, expected);
-    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, false, false, true, false, true, true, true,
+    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, false, false, true, false, true, true, true,
                                           true}));  // nothing recent yet
     const MenuItems picture = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
@@ -596,4 +599,49 @@ TEST(ExportDialogPrint, APrintSizeAtAResolutionPicksTheScale)
     EXPECT_EQ(ask.scale(), 14);
     ask.findChild<QSpinBox*>()->setValue(4);
     EXPECT_NEAR(centimetres->value(), 700.0 * 4 / 600 * 2.54, 0.05);
+}
+
+TEST_F(WindowFixture, VariationsOfferAGridWhoseTileIsDrawnAsAStepAndStarredIntoFavourites)
+{
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    auto* variations = window.findChild<VariationsWindow*>("VariationsWindow");
+    ASSERT_NE(variations, nullptr);
+    ASSERT_TRUE(variations->isVisible());
+    const auto waitForGrid = [&] {
+        for (int waited = 0; waited < 20000 && (variations->making() || variations->tileCount() < 9); waited += 20)
+            QTest::qWait(20);
+        return variations->tileCount();
+    };
+    ASSERT_EQ(waitForGrid(), 9);
+    velto::PictureDocument& document = window.model().document;
+    const std::vector<std::uint8_t> before(document.draw.canvas.data(),
+                                           document.draw.canvas.data() + velto::Canvas::rowBytes * 700);
+    const std::uint32_t state = generatorState();
+    const std::size_t steps = document.history.depth();
+    const velto::Candidate second = variations->grid().tiles[1];
+
+    QTest::mouseClick(variations->findChild<QToolButton*>("variationTile2"), Qt::LeftButton);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
+    EXPECT_EQ(document.history.depth(), steps + 1);
+    EXPECT_EQ(generatorState(), state);
+    EXPECT_EQ(velto::thumbnailOf(document.draw.canvas), second.thumbnail);
+    EXPECT_EQ(text("labelMaxRed").toInt(), second.pass.values.Mr);
+    // The grid follows the picture it now shows.
+    QTest::qWait(300);
+    ASSERT_EQ(waitForGrid(), 9);
+    EXPECT_NE(variations->grid().tiles[0].thumbnail, second.thumbnail);
+
+    // Undo works from the Variations window too.
+    QTest::keyClick(variations, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), document.draw.canvas.data()));
+
+    QTest::qWait(300);
+    ASSERT_EQ(waitForGrid(), 9);
+    variations->findChild<QToolButton*>("variationStar3")->click();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
+    const QDir favourites(QString::fromStdString(window.model().picturesFolder() + "/Favourites"));
+    EXPECT_EQ(favourites.entryList({"*.png"}).size(), 1);
+    EXPECT_EQ(favourites.entryList({"*.png.json"}).size(), 1);
+    EXPECT_EQ(document.history.depth(), steps + 1) << "starring drew on the picture";
 }

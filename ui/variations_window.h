@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ui/main_window_model.h"
+#include "variations/candidate_grid.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QCheckBox;
+class QPushButton;
+
+// A grid of candidate next passes on the picture, made in the background on
+// the document's threads while the main window stays usable. A click on a
+// tile draws it on the picture; its star saves it to Favourites. The grid
+// follows the picture: when the picture, its style or its panel change, it
+// is made again (the same picture and panel always offer the same grid).
+class VariationsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // run: how the main window runs a handler (its errors reported, the
+    // window refreshed afterwards).
+    using Runner = std::function<void(const std::function<void()>&)>;
+    VariationsWindow(velto::MainWindowModel& model, Runner run, QWidget* parent);
+    ~VariationsWindow() override;
+
+    // The main window shows a new state: a grid of another picture is
+    // made again, a moment after the last change.
+    void pictureChanged();
+    // Whether a grid is being made, and how many tiles show.
+    bool making() const { return job_.joinable() && !jobDone_; }
+    int tileCount() const { return static_cast<int>(grid_.tiles.size()); }
+    const velto::CandidateGrid& grid() const { return grid_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildControls();
+    velto::VariationChoice choice() const;
+    int tilesWanted() const;
+    // Makes the grid from candidate firstIndex on, from a fresh base when
+    // the picture moved on.
+    void makeGrid(std::uint32_t firstIndex);
+    void stopJob();
+    void showGrid(std::shared_ptr<velto::CandidateGrid> grid, unsigned generation);
+    void showFailure(const QString& message, unsigned generation);
+    void takeTile(int tile);
+    void starTile(int tile);
+    bool baseIsCurrent();
+
+    velto::MainWindowModel& model_;
+    Runner run_;
+    std::array<QCheckBox*, velto::parameterGroupCount> locks_{};
+    QComboBox* strength_ = nullptr;
+    QComboBox* gridSize_ = nullptr;
+    QPushButton* more_ = nullptr;
+    QGridLayout* tiles_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTimer settle_;
+
+    std::shared_ptr<const velto::VariationBase> base_;
+    velto::CandidateGrid grid_;
+    std::thread job_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> jobDone_{false};
+    unsigned generation_ = 0;
+};
