@@ -26,8 +26,8 @@ struct Sines {
 
 // Style 2's whole-number offset base - Round(first * (second * G)): exact
 // where no half-integer lies within the product's error.
-[[gnu::always_inline]] inline double roundedOffset(double base, double first, double second, double e1,
-                                                   double e2, double G, bool& decided)
+[[gnu::always_inline]] inline double roundedOffset(double base, double first, double second, double e1, double e2,
+                                                   double G, bool& decided)
 {
     constexpr double shifter = 0x1.8p52;
     const double product = first * (second * G);
@@ -39,8 +39,8 @@ struct Sines {
 
 // The warp offsets P and Q of a pixel at (x, y), bounded.
 template <int Style>
-[[gnu::always_inline]] inline void warp(const Constants& k, Bounded x, Bounded y, double bx, double by,
-                                        Bounded& p, Bounded& q, bool& decided)
+[[gnu::always_inline]] inline void warp(const Constants& k, Bounded x, Bounded y, double bx, double by, Bounded& p,
+                                        Bounded& q, bool& decided)
 {
     const double ex = x.error, ey = y.error;
     const double ax = std::fabs(x.value), ay = std::fabs(y.value);
@@ -111,7 +111,7 @@ template <int Style>
 // allow lies, with the roundings, farther than F - 1/2 from the ring.
 template <int Style>
 [[gnu::always_inline]] inline bool outsideWhateverTheSines(const Constants& k, Bounded x, Bounded y, double bx,
-                                                          double by)
+                                                           double by)
 {
     Range p{0, 0}, q{0, 0};
     warpRange<Style>(k, bx, by, p, q);
@@ -143,7 +143,7 @@ template <int Style>
 // reference's.
 template <int Style>
 [[gnu::always_inline]] inline CertifiedField::Estimate estimate(const Constants& k, double dx, double dy, double bx,
-                                                                 double by)
+                                                                double by)
 {
     Bounded X, Y;
     planePoint(k, dx, dy, X, Y);
@@ -174,19 +174,30 @@ bool outsideAnyway(const Constants& k, double dx, double dy, double bx, double b
     return outsideWhateverTheSines<Style>(k, X, Y, bx, by);
 }
 
-template <int Style>
-[[gnu::always_inline]] inline int bandsOfStyle(const Constants& k, double dx, const double* __restrict dy,
-                                                const std::int32_t* __restrict bx, const std::int32_t* __restrict by,
-                                                std::int32_t* __restrict out, int count)
+// A column's one X offset, or each point's own.
+[[gnu::always_inline]] inline double offsetAt(double dx, int)
+{
+    return dx;
+}
+[[gnu::always_inline]] inline double offsetAt(const double* __restrict dx, int n)
+{
+    return dx[n];
+}
+
+template <int Style, class Offsets>
+[[gnu::always_inline]] inline int bandsOfStyle(const Constants& k, Offsets dx, const double* __restrict dy,
+                                               const std::int32_t* __restrict bx, const std::int32_t* __restrict by,
+                                               std::int32_t* __restrict out, int count)
 {
     if constexpr (Style == 0) {
         bandsWithoutWarp(k, count, out, [&](int n) {
             Bounded X, Y;
-            planePoint(k, dx, dy[n], X, Y);
+            planePoint(k, offsetAt(dx, n), dy[n], X, Y);
             return ringTerms(k, X, Y, {0, 0}, {0, 0});
         });
     } else {
-        for (int n = 0; n < count; ++n) out[n] = static_cast<std::int32_t>(band<Style>(k, dx, dy[n], bx[n], by[n]));
+        for (int n = 0; n < count; ++n)
+            out[n] = static_cast<std::int32_t>(band<Style>(k, offsetAt(dx, n), dy[n], bx[n], by[n]));
     }
     // Counted apart: in the loop above the count keeps it from vectorizing.
     int undecided = 0;
@@ -194,33 +205,75 @@ template <int Style>
     return undecided;
 }
 
-// Each style is compiled for three instruction sets; the pass picks one at
-// run time.
-using BandsFunction = int (*)(const Constants&, double, const double*, const std::int32_t*,
-                               const std::int32_t*, std::int32_t*, int);
+// Each style is compiled for three instruction sets, for a column and for
+// points of their own; the pass picks one at run time.
+using BandsFunction = int (*)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*,
+                              std::int32_t*, int);
+using PointBandsFunction = int (*)(const Constants&, const double*, const double*, const std::int32_t*,
+                                   const std::int32_t*, std::int32_t*, int);
 
-#define VELTO_BANDS(Name, Target, Style)                                                                   \
-    Target int Name(const Constants& k, double dx, const double* dy, const std::int32_t* bx,              \
-                    const std::int32_t* by, std::int32_t* out, int count)                                 \
-    {                                                                                                      \
-        return bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                         \
+#define VELTO_BANDS(Name, Target, Style, Offsets)                                                                      \
+    Target int Name(const Constants& k, Offsets dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,  \
+                    std::int32_t* out, int count)                                                                      \
+    {                                                                                                                  \
+        return bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                                     \
     }
-#define VELTO_BANDS_FOR(Set, Target)                                                                       \
-    VELTO_BANDS(bands0##Set, Target, 0)                                                                    \
-    VELTO_BANDS(bands1##Set, Target, 1)                                                                    \
-    VELTO_BANDS(bands2##Set, Target, 2)                                                                    \
-    VELTO_BANDS(bands3##Set, Target, 3)                                                                    \
-    VELTO_BANDS(bands4##Set, Target, 4)                                                                    \
-    constexpr BandsFunction bandsBy##Set[] = {bands0##Set, bands1##Set, bands2##Set, bands3##Set, bands4##Set};
+#define VELTO_BANDS_FOR(Set, Target)                                                                                   \
+    VELTO_BANDS(bands0##Set, Target, 0, double)                                                                        \
+    VELTO_BANDS(bands1##Set, Target, 1, double)                                                                        \
+    VELTO_BANDS(bands2##Set, Target, 2, double)                                                                        \
+    VELTO_BANDS(bands3##Set, Target, 3, double)                                                                        \
+    VELTO_BANDS(bands4##Set, Target, 4, double)                                                                        \
+    VELTO_BANDS(pointBands0##Set, Target, 0, const double*)                                                            \
+    VELTO_BANDS(pointBands1##Set, Target, 1, const double*)                                                            \
+    VELTO_BANDS(pointBands2##Set, Target, 2, const double*)                                                            \
+    VELTO_BANDS(pointBands3##Set, Target, 3, const double*)                                                            \
+    VELTO_BANDS(pointBands4##Set, Target, 4, const double*)                                                            \
+    constexpr BandsFunction bandsBy##Set[] = {bands0##Set, bands1##Set, bands2##Set, bands3##Set, bands4##Set};        \
+    constexpr PointBandsFunction pointBandsBy##Set[] = {pointBands0##Set, pointBands1##Set, pointBands2##Set,          \
+                                                        pointBands3##Set, pointBands4##Set};
 VELTO_FOR_EACH_VECTOR_SET(VELTO_BANDS_FOR)
 #undef VELTO_BANDS_FOR
 #undef VELTO_BANDS
+
+// Sines the doubles could not take still leave most pixels plainly outside
+// the band; rare, so tested one pixel at a time after the vector loop.
+template <class Offsets>
+int settleOutside(int style, const Constants& k, Offsets dx, const double* dy, const std::int32_t* bx,
+                  const std::int32_t* by, std::int32_t* band, int count, int undecided)
+{
+    if (style == 0 || undecided == 0) return undecided;
+    for (int n = 0; n < count; ++n) {
+        if (band[n] != Field::undecided) continue;
+        bool outside = false;
+        const double x = offsetAt(dx, n);
+        switch (style) {
+        case 1:
+            outside = outsideAnyway<1>(k, x, dy[n], bx[n], by[n]);
+            break;
+        case 2:
+            outside = outsideAnyway<2>(k, x, dy[n], bx[n], by[n]);
+            break;
+        case 3:
+            outside = outsideAnyway<3>(k, x, dy[n], bx[n], by[n]);
+            break;
+        default:
+            outside = outsideAnyway<4>(k, x, dy[n], bx[n], by[n]);
+        }
+        if (outside) {
+            band[n] = -1;
+            --undecided;
+        }
+    }
+    return undecided;
+}
 
 }  // namespace
 
 CertifiedField::CertifiedField(const Field& field, VectorSet set)
     : style_(Field::warpStyle(field.values().style)), set_(set),
-      bands_(forVectorSet(set, bandsByBaseline[style_], bandsByAvx2[style_], bandsByAvx512[style_]))
+      bands_(forVectorSet(set, bandsByBaseline[style_], bandsByAvx2[style_], bandsByAvx512[style_])),
+      pointBands_(forVectorSet(set, pointBandsByBaseline[style_], pointBandsByAvx2[style_], pointBandsByAvx512[style_]))
 {
     const PassValues& v = field.values();
     // A reciprocal of the value and, for bounds, its size rounded up; none
@@ -231,11 +284,27 @@ CertifiedField::CertifiedField(const Field& field, VectorSet set)
         return {r, std::fabs(r) * (1 + 0x1p-50)};
     };
     const long double G = v.G, Bx = v.Bx, By = v.By;
-    k_ = {static_cast<double>(field.cosA()), static_cast<double>(field.sinA()), static_cast<double>(field.zoomScale()),
-          double(v.Ox), double(v.Oy), double(v.G), double(v.Bx), double(v.By), double(v.XM1), double(v.XM2),
-          double(v.YM1), double(v.YM2), double(v.W), double(v.F),
-          reciprocal(G, 1), reciprocal(Bx, 0.5L), reciprocal(By, 0.5L), reciprocal(G * Bx, 1), reciprocal(G * By, 1),
-          0, 0};
+    k_ = {static_cast<double>(field.cosA()),
+          static_cast<double>(field.sinA()),
+          static_cast<double>(field.zoomScale()),
+          double(v.Ox),
+          double(v.Oy),
+          double(v.G),
+          double(v.Bx),
+          double(v.By),
+          double(v.XM1),
+          double(v.XM2),
+          double(v.YM1),
+          double(v.YM2),
+          double(v.W),
+          double(v.F),
+          reciprocal(G, 1),
+          reciprocal(Bx, 0.5L),
+          reciprocal(By, 0.5L),
+          reciprocal(G * Bx, 1),
+          reciprocal(G * By, 1),
+          0,
+          0};
     // W + F + 2 <= 0 leaves every d at least F + 2 from W.
     const double outer = static_cast<double>(std::int64_t{v.W} + v.F + 2);
     const double inner = static_cast<double>(std::int64_t{v.W} - v.F - 2);
@@ -246,34 +315,29 @@ CertifiedField::CertifiedField(const Field& field, VectorSet set)
 CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
 {
     switch (style_) {
-    case 1: return estimate<1>(k_, dx, dy, bx, by);
-    case 2: return estimate<2>(k_, dx, dy, bx, by);
-    case 3: return estimate<3>(k_, dx, dy, bx, by);
-    case 4: return estimate<4>(k_, dx, dy, bx, by);
-    default: return estimate<0>(k_, dx, dy, bx, by);
+    case 1:
+        return estimate<1>(k_, dx, dy, bx, by);
+    case 2:
+        return estimate<2>(k_, dx, dy, bx, by);
+    case 3:
+        return estimate<3>(k_, dx, dy, bx, by);
+    case 4:
+        return estimate<4>(k_, dx, dy, bx, by);
+    default:
+        return estimate<0>(k_, dx, dy, bx, by);
     }
 }
 
 int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                           std::int32_t* band, int count) const
 {
-    int undecided = bands_(k_, dx, dy, bx, by, band, count);
-    if (style_ == 0 || undecided == 0) return undecided;
-    for (int n = 0; n < count; ++n) {
-        if (band[n] != Field::undecided) continue;
-        bool outside = false;
-        switch (style_) {
-        case 1: outside = outsideAnyway<1>(k_, dx, dy[n], bx[n], by[n]); break;
-        case 2: outside = outsideAnyway<2>(k_, dx, dy[n], bx[n], by[n]); break;
-        case 3: outside = outsideAnyway<3>(k_, dx, dy[n], bx[n], by[n]); break;
-        default: outside = outsideAnyway<4>(k_, dx, dy[n], bx[n], by[n]);
-        }
-        if (outside) {
-            band[n] = -1;
-            --undecided;
-        }
-    }
-    return undecided;
+    return settleOutside(style_, k_, dx, dy, bx, by, band, count, bands_(k_, dx, dy, bx, by, band, count));
+}
+
+int CertifiedField::bandsAt(const double* dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
+                            std::int32_t* band, int count) const
+{
+    return settleOutside(style_, k_, dx, dy, bx, by, band, count, pointBands_(k_, dx, dy, bx, by, band, count));
 }
 
 }  // namespace velto

@@ -19,8 +19,11 @@ public:
     // For each of count pixels of one column, at dx from the origin and
     // dy[n] from it upward, with warp bases bx[n] and by[n]: the band
     // distance, or Field::undecided. Returns how many are undecided.
-    int bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
-               std::int32_t* band, int count) const;
+    int bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by, std::int32_t* band,
+              int count) const;
+    // The same for points each at an offset (dx[n], dy[n]) of its own.
+    int bandsAt(const double* dx, const double* dy, const std::int32_t* bx, const std::int32_t* by, std::int32_t* band,
+                int count) const;
 
     // Without rotation, styles 0 to 2 (takesAxes): the same from the plane's
     // X of a column and its warp term or terms (style 1: sine and cosine of
@@ -32,7 +35,7 @@ public:
     };
     static bool takesAxes(int warpStyle);
     int bandsFromAxes(const AxisValues& column, const double* y, const double* first, const double* second,
-                       std::int32_t* band, int count) const;
+                      std::int32_t* band, int count) const;
 
     // One pixel's |d - W| in doubles and the bound on its distance from the
     // reference's; decided is false where a sine argument was beyond the
@@ -59,8 +62,10 @@ public:
 private:
     int style_;
     VectorSet set_;
-    int (*bands_)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*,
-                  std::int32_t*, int);
+    int (*bands_)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*, std::int32_t*,
+                  int);
+    int (*pointBands_)(const Constants&, const double*, const double*, const std::int32_t*, const std::int32_t*,
+                       std::int32_t*, int);
     Constants k_;
 };
 

@@ -34,15 +34,25 @@ decltype(auto) withWarpStyle(int style, F&& f)
     }
 }
 
+// A column's one X offset, or each point's own (the camera of films).
+inline double offsetOf(double dx, int)
+{
+    return dx;
+}
+inline double offsetOf(const double* dx, int n)
+{
+    return dx[n];
+}
+
 // The pixels the doubles left undecided, by the exact evaluation.
-template <int Style>
-void settleUndecided(const Field& field, double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
+template <int Style, class Offsets>
+void settleUndecided(const Field& field, Offsets dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                      std::int32_t* band, int count)
 {
     for (int n = 0; n < count; ++n) {
         if (band[n] != Field::undecided) continue;
         undecidedPixels.fetch_add(1, std::memory_order_relaxed);
-        band[n] = field.bandDistanceExact<Style>(dx, dy[n], bx[n], by[n]);
+        band[n] = field.bandDistanceExact<Style>(offsetOf(dx, n), dy[n], bx[n], by[n]);
     }
 }
 
@@ -54,6 +64,14 @@ void certifiedColumnBands(const Field& field, const CertifiedField& certified, d
                           const std::int32_t* bx, const std::int32_t* by, std::int32_t* band, int count)
 {
     if (certified.bands(dx, dy, bx, by, band, count) != 0) settleUndecided<Style>(field, dx, dy, bx, by, band, count);
+}
+
+// The same for points each at an offset (dx[n], dy[n]) of its own.
+template <int Style>
+void certifiedPointBands(const Field& field, const CertifiedField& certified, const double* dx, const double* dy,
+                         const std::int32_t* bx, const std::int32_t* by, std::int32_t* band, int count)
+{
+    if (certified.bandsAt(dx, dy, bx, by, band, count) != 0) settleUndecided<Style>(field, dx, dy, bx, by, band, count);
 }
 
 // The band distance of one point by the extended-precision reading: the x87

@@ -1,0 +1,41 @@
+#include "render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+namespace {
+
+constexpr int side = 700;
+
+std::int32_t canvasIndex(long double scaled)
+{
+    return static_cast<std::int32_t>(std::clamp(std::floor(scaled), 0.0L, static_cast<long double>(side - 1)));
+}
+
+}  // namespace
+
+CameraView::CameraView(const Camera& camera, int width, int height)
+    : cosine_(std::cos(static_cast<long double>(camera.rotation) * 3.14159265358979323846264338327950288L / 180)),
+      sine_(std::sin(static_cast<long double>(camera.rotation) * 3.14159265358979323846264338327950288L / 180)),
+      zoom_(camera.zoom), scaledCentreX_(static_cast<long double>(camera.centreX) * zoom_),
+      scaledCentreY_(static_cast<long double>(camera.centreY) * zoom_), halfWidth_(width / 2.0L),
+      halfHeight_(height / 2.0L)
+{
+    // Whole turns and none read exactly: an unrotated frame is the large render's grid.
+    if (std::fmod(camera.rotation, 360.0) == 0) cosine_ = 1, sine_ = 0;
+}
+
+CameraPoint CameraView::at(int i, int j) const
+{
+    const long double u = i + 0.5L - halfWidth_, v = j + 0.5L - halfHeight_;
+    // In frame pixels from the canvas's left and top edges: for an
+    // unrotated camera on the large render's grid these are the output
+    // pixel's own index plus 1/2, exactly, and so is the arithmetic below.
+    const long double fromLeft = (cosine_ * u - sine_ * v) + scaledCentreX_;
+    const long double fromBottom = side * zoom_ - ((sine_ * u + cosine_ * v) + scaledCentreY_);
+    const long double x = fromLeft / zoom_, y = fromBottom / zoom_;
+    return {x - 0.5L, y - 0.5L, canvasIndex(x) * side + canvasIndex(y)};
+}
+
+}  // namespace velto

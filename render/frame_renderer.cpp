@@ -1,0 +1,174 @@
+#include "render/frame_renderer.h"
+
+#include "params/velto_error.h"
+#include "render/color_accumulation.h"
+#include "render/column_kernel.h"
+#include "render/floating_point.h"
+#include "render/trig.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace velto {
+namespace {
+
+constexpr int rowsPerTask = 4;
+
+// The points of one frame row that a pass draws, gathered: their offsets
+// from the pass's origin, warp bases and colour planes.
+struct Gathered {
+    std::vector<int> column;
+    std::vector<double> dx, dy;
+    std::vector<std::int32_t> bx, by, band, red, green, blue;
+
+    void resize(std::size_t n)
+    {
+        for (auto* v : {&bx, &by, &band, &red, &green, &blue}) v->resize(n);
+        column.resize(n);
+        dx.resize(n);
+        dy.resize(n);
+    }
+};
+
+CursorPoint cursorAt(const PassRecord& record, const std::vector<std::int32_t>& ends, std::int32_t pixel)
+{
+    const auto run = std::upper_bound(ends.begin(), ends.end(), pixel) - ends.begin();
+    return record.cursor[static_cast<std::size_t>(std::min<std::ptrdiff_t>(run, ends.size() - 1))].point;
+}
+
+template <int Style>
+void drawPassOnRow(const PassRecord& record, const std::vector<std::int32_t>& cursorEnds,
+                   const std::vector<CameraPoint>& points, std::int32_t from, std::int32_t to, std::int32_t* planes,
+                   Gathered& g)
+{
+    const PassValues& v = record.values;
+    const int width = static_cast<int>(points.size());
+    to = std::min(to, record.outcome.stopPixel);
+    g.resize(points.size());
+    int count = 0;
+    for (int i = 0; i < width; ++i) {
+        const CameraPoint& p = points[static_cast<std::size_t>(i)];
+        if (p.pixel < from || p.pixel >= to) continue;
+        g.column[count] = i;
+        g.dx[count] = static_cast<double>(p.x - v.Cx);
+        g.dy[count] = static_cast<double>(p.y - v.Cy);
+        if constexpr (Style == 4) {
+            const CursorPoint reading = cursorAt(record, cursorEnds, p.pixel);
+            g.bx[count] = std::max(1, reading.x);
+            g.by[count] = std::max(1, reading.y);
+        } else {
+            g.bx[count] = v.Bx;
+            g.by[count] = v.By;
+        }
+        g.red[count] = planes[i];
+        g.green[count] = planes[width + i];
+        g.blue[count] = planes[2 * width + i];
+        ++count;
+    }
+    if (count == 0) return;
+    const Field field(v);
+    if (!passCanFail(v)) {
+        const CertifiedField certified(field);
+        certifiedPointBands<Style>(field, certified, g.dx.data(), g.dy.data(), g.bx.data(), g.by.data(), g.band.data(),
+                                   count);
+        commitColumnPlanes(v, ColourStep(v, bestVectorSet()), g.band.data(), count, g.red.data(), g.green.data(),
+                           g.blue.data());
+    } else {
+        // A point may fail where no canvas pixel did; it keeps its colour.
+        for (int n = 0; n < count; ++n) {
+            floating_point::clearErrors();
+            const std::int32_t band = exactBand<Style, FastTrig>(field, g.dx[n], g.dy[n], g.bx[n], g.by[n]);
+            if (floating_point::errorRaised()) continue;
+            applyPassColour(v, band, [&](int c) -> std::int32_t& {
+                return c == 0 ? g.red[n] : c == 1 ? g.green[n] : g.blue[n];
+            });
+        }
+        floating_point::clearErrors();
+    }
+    for (int n = 0; n < count; ++n) {
+        const int i = g.column[n];
+        planes[i] = g.red[n];
+        planes[width + i] = g.green[n];
+        planes[2 * width + i] = g.blue[n];
+    }
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(std::vector<PassRecord> passes, int width, int height, WorkerPool& pool, int maxThreads)
+    : passes_(std::move(passes)), width_(width), height_(height), pool_(pool), maxThreads_(maxThreads)
+{
+    if (width < 1 || height < 1) throw Error("A frame needs at least one pixel each way");
+    for (const PassRecord& record : passes_) {
+        std::vector<std::int32_t> ends;
+        std::int32_t end = 0;
+        for (const CursorRun& run : record.cursor) ends.push_back(end += run.count);
+        cursorEnds_.push_back(std::move(ends));
+    }
+    planes_.assign(std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+}
+
+bool FrameRenderer::render(const Camera& camera, RecordProgress progress, std::uint8_t* rgb,
+                           const std::atomic<bool>* cancel)
+{
+    progress.passes = std::min(progress.passes, passes_.size());
+    const bool goesOn =
+        camera == camera_ && (drawn_.passes < progress.passes ||
+                              (drawn_.passes == progress.passes && drawn_.stopPixel <= progress.stopPixel));
+    if (!goesOn) {
+        std::fill(planes_.begin(), planes_.end(), 0);
+        drawn_ = {};
+        camera_ = camera;
+    }
+    const RecordProgress from = drawn_;
+    const int tasks = (height_ + rowsPerTask - 1) / rowsPerTask;
+    std::atomic<bool> stopped{false};
+    pool_.run(
+        tasks,
+        [&](int k) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) {
+                stopped = true;
+                return;
+            }
+            drawRows(k * rowsPerTask, std::min(height_, (k + 1) * rowsPerTask), from, progress);
+        },
+        maxThreads_);
+    if (stopped) {
+        // Some rows went on and others did not: the next frame starts afresh.
+        camera_ = Camera{-1, -1, 0, 0};
+        return false;
+    }
+    drawn_ = progress;
+    const std::size_t rowValues = std::size_t{3} * static_cast<std::size_t>(width_);
+    for (int j = 0; j < height_; ++j) {
+        const std::int32_t* row = planes_.data() + rowValues * static_cast<std::size_t>(j);
+        std::uint8_t* out = rgb + rowValues * static_cast<std::size_t>(j);
+        for (int i = 0; i < width_; ++i)
+            for (int c = 0; c < 3; ++c) out[3 * i + c] = static_cast<std::uint8_t>(row[c * width_ + i]);
+    }
+    return true;
+}
+
+void FrameRenderer::drawRows(int firstRow, int endRow, RecordProgress from, RecordProgress to)
+{
+    floating_point::setUp();
+    const CameraView view(camera_, width_, height_);
+    std::vector<CameraPoint> points(static_cast<std::size_t>(width_));
+    Gathered gathered;
+    const std::size_t rowValues = std::size_t{3} * static_cast<std::size_t>(width_);
+    for (int j = firstRow; j < endRow; ++j) {
+        for (int i = 0; i < width_; ++i) points[static_cast<std::size_t>(i)] = view.at(i, j);
+        std::int32_t* planes = planes_.data() + rowValues * static_cast<std::size_t>(j);
+        for (std::size_t p = from.passes; p <= to.passes && p < passes_.size(); ++p) {
+            const std::int32_t first = p == from.passes ? from.stopPixel : 0;
+            const std::int32_t end = p == to.passes ? to.stopPixel : passPixelCount;
+            if (first >= end) continue;
+            withWarpStyle(passes_[p].values.style, [&](auto style) {
+                drawPassOnRow<style>(passes_[p], cursorEnds_[p], points, first, end, planes, gathered);
+            });
+        }
+    }
+    floating_point::clearErrors();
+}
+
+}  // namespace velto
