@@ -1,12 +1,10 @@
 // velto022 render INPUT [-s K] [-o OUT.png] [--tile-rows A:B] [-j N]
 #include "cli/option_values.h"
 #include "cli/output_files.h"
+#include "cli/picture_record.h"
 #include "cli/progress_bar.h"
 #include "cli/subcommands.h"
 #include "export/scaled_png.h"
-#include "history/record_file.h"
-#include "history/replay.h"
-#include "params/velto_error.h"
 
 #include <QRegularExpression>
 
@@ -82,16 +80,7 @@ int renderCommand(const QStringList& arguments)
             output = withoutEnd(output, ".png") + "_rows" + std::to_string(job.firstRow) + "-" +
                      std::to_string(job.endRow) + ".png";
     }
-    job.passes = readRecordFile(recordPathFor(png)).passes;
-    // The record must make the picture it claims, as opening it checks:
-    // replayed at its own size first, it ends every pass where it says.
-    try {
-        ColorPlanes planes;
-        Canvas canvas;
-        replayPicture(job.passes, planes, canvas);
-    } catch (const Error& error) {
-        throw Error(recordPathFor(png) + ": " + error.what());
-    }
+    job.passes = pictureRecord(png);
     createOutputFolder(std::filesystem::path(output).parent_path().string());
     WorkerPool pool(threads);
     const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;

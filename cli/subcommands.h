@@ -9,5 +9,6 @@ namespace velto::cli {
 int renderCommand(const QStringList& arguments);
 int randomCommand(const QStringList& arguments);
 int variationsCommand(const QStringList& arguments);
+int filmCommand(const QStringList& arguments);
 
 }  // namespace velto::cli

@@ -141,6 +141,14 @@ int NewFile::write(std::string_view content)
     return error_;
 }
 
+std::int64_t NewFile::seek(std::int64_t offset, int whence)
+{
+    if (error_ != 0) return -1;
+    const off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    if (position < 0) error_ = errno;
+    return position;
+}
+
 int NewFile::commit()
 {
     if (error_ == 0 && keepMode_ && ::fchmod(fd_, mode_) != 0) error_ = errno;

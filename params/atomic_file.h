@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ public:
     int error() const { return error_; }
     // Writes all of content; returns 0 or the errno.
     int write(std::string_view content);
+    // Moves where the next write goes, as lseek does (for writers that go
+    // back, such as a video's index); returns the new position, or -1.
+    std::int64_t seek(std::int64_t offset, int whence);
     // Flushes to disk and puts the file in place; returns 0 or the errno.
     int commit();
 

@@ -1,10 +1,13 @@
 #include "params/file_reading.h"
 
+#include "params/velto_error.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace velto {
 namespace {
@@ -26,8 +29,7 @@ private:
 
 }  // namespace
 
-FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text,
-                               int& errorCode)
+FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& errorCode)
 {
     errorCode = 0;
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -55,6 +57,29 @@ FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, st
         if (text.size() + static_cast<std::size_t>(n) > maxBytes) return FileReadResult::TooLarge;
         text.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+}  // namespace velto
+
+namespace velto {
+
+std::string readWholeFile(const std::string& path, std::size_t maxBytes, const std::string& kind)
+{
+    std::string text;
+    int error = 0;
+    switch (readRegularFile(path, maxBytes, text, error)) {
+    case FileReadResult::Read:
+        return text;
+    case FileReadResult::NotRegular:
+        throw Error("Cannot open \"" + path + "\": it is not a regular file");
+    case FileReadResult::TooLarge:
+        throw Error("Cannot open \"" + path + "\": it is larger than " + std::to_string(maxBytes >> 20) +
+                    " MB, too large for " + kind);
+    case FileReadResult::Missing:
+    case FileReadResult::Failed:
+        break;
+    }
+    throw Error("Cannot open \"" + path + "\": " + std::strerror(error));
 }
 
 }  // namespace velto

@@ -10,7 +10,10 @@ enum class FileReadResult { Read, Missing, NotRegular, TooLarge, Failed };
 // Reads a whole regular file of at most maxBytes. Opening never blocks, so a
 // FIFO or a device in the file's place is reported, not waited on or read
 // without end. errorCode holds errno when the result is Failed.
-FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text,
-                               int& errorCode);
+FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& errorCode);
+
+// The same for a file that must be there: throws Error "Cannot open "<path>":
+// <reason>", kind naming what the file should have been ("a film frame").
+std::string readWholeFile(const std::string& path, std::size_t maxBytes, const std::string& kind);
 
 }  // namespace velto

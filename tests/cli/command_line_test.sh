@@ -78,6 +78,33 @@ grep -q "bad.png" "$work/err" && [ "$(wc -l < "$work/err")" = 1 ] || fail "unexp
 [ ! -e "$work/v3" ] || fail "a refused set made its folder"
 rm -r "$work/v1" "$work/v2"
 
+# Films: a growth as H.264 and a flight as VP9, read back by FFmpeg; PNG
+# frames made in pieces equal the frames made at once; a folder of frames
+# encodes; bad keyframes are one line naming the file and the entry.
+picture="$work/a/velto022_2_7_1.png"   # three passes: the clear and two draws
+"$program" film "$picture" --growth --per-pass 2 --hold 3 --fps 10 -o "$work/film/growth.mp4"
+probe() { ffprobe -v error -count_frames -show_entries "stream=codec_name,width,height,nb_read_frames:format=nb_streams,duration" -of default=nw=1 "$1" | sort | tr '\n' ' '; }
+[ "$(probe "$work/film/growth.mp4")" = "codec_name=h264 duration=0.900000 height=700 nb_read_frames=9 nb_streams=1 width=700 " ] \
+  || fail "unexpected growth film: $(probe "$work/film/growth.mp4")"
+"$program" film "$picture" --zoom-to 200,300 --depth 8 --seconds 0.5 --size 320x180 --fps 10 -o "$work/film/zoom.webm"
+probe "$work/film/zoom.webm" | grep -q "codec_name=vp9 .*height=180 nb_read_frames=5 nb_streams=1 width=320" \
+  || fail "unexpected flight film: $(probe "$work/film/zoom.webm")"
+"$program" film "$picture" --zoom-to 200,300 --seconds 0.5 --size 320x180 --fps 10 -o "$work/whole/"
+"$program" film "$picture" --zoom-to 200,300 --seconds 0.5 --size 320x180 --fps 10 --frames 0:2 -o "$work/parts/"
+"$program" film "$picture" --zoom-to 200,300 --seconds 0.5 --size 320x180 --fps 10 --frames 2:5 -o "$work/parts/"
+for n in 0 1 2 3 4; do
+  cmp -s "$work/whole/frame_00000$n.png" "$work/parts/frame_00000$n.png" || fail "frame $n made apart differs"
+done
+"$program" film --encode "$work/parts" --fps 10 -o "$work/film/parts.mp4"
+probe "$work/film/parts.mp4" | grep -q "nb_read_frames=5" || fail "the encoded frames: $(probe "$work/film/parts.mp4")"
+printf '[{"t": 0, "centre": [1, 2], "zoom": 1, "rotation": 0}, {"t": 1, "centre": [1, 2], "rotation": 0}]' > "$work/keys.json"
+[ "$(status_of "$program" film "$picture" --keys "$work/keys.json" -o "$work/film/k.mp4")" = 1 ] || fail "bad keys were taken"
+[ "$(cat "$work/err")" = "velto022 film: $work/keys.json: entry 2: \"zoom\" is missing" ] || fail "unexpected message: $(cat "$work/err")"
+[ "$(status_of "$program" film "$picture" --growth --size 701x700 -o "$work/film/odd.mp4")" = 1 ] || fail "an odd H.264 size"
+grep -q "even width and height" "$work/err" && [ "$(wc -l < "$work/err")" = 1 ] || fail "unexpected message: $(cat "$work/err")"
+[ ! -e "$work/film/odd.mp4" ] && [ ! -e "$work/film/k.mp4" ] || fail "a refused film left a file"
+rm -r "$work/film" "$work/whole" "$work/parts" "$work/keys.json"
+
 # Paths are the bytes the system gives, UTF-8 or not.
 odd=$'pic\xff\xfe'
 cp "$work/a/velto022_2_7_1.png" "$work/$odd.png"
@@ -97,6 +124,8 @@ for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-row
              "render x.png --tile-rows 99999999999999999999:700" \
              "random --count 0" "random --draws 5000" "random --style 9" "random --bogus" "random extra" \
              "variations" "variations x.png --lock hue" "variations x.png --strength huge" "variations x.png --count 0" \
+             "film x.png -o y.mp4" "film x.png --growth --keys k.json -o y.mp4" "film x.png --growth" \
+             "film x.png --growth --size 9000x100 -o y.mp4" "film x.png --zoom-to 1 -o y.mp4" "film x.png --growth --fps 0 -o y.mp4" \
              "rendr x.png" "rendr" "missing.png" "$work/missing.png" "--bogus"; do
   # shellcheck disable=SC2086
   [ "$(status_of "$program" $usage)" = 2 ] || fail "'$usage' did not end with status 2"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "params/atomic_file.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// A frame of a film as 8-bit RGB, rows from the top.
+struct RgbFrame {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// Frames larger than this each way are no film's.
+inline constexpr int maxFrameWidth = 7680, maxFrameHeight = 4320;
+
+// Writes a frame as an 8-bit RGB PNG, whole or not at all. Throws Error
+// "Cannot create file ..." naming it.
+void writeFramePng(const std::string& path, const std::uint8_t* rgb, int width, int height, Placement placement);
+
+// Reads any PNG of a film frame's size into 8-bit RGB. Throws Error naming
+// the file and what is wrong with it.
+RgbFrame readFramePng(const std::string& path);
+
+}  // namespace velto

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "film/film_plan.h"
+#include "render/worker_pool.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// Where a film goes: a video file (".mp4" or ".webm"), or numbered PNG
+// frames ("frame_000000.png" on) into a folder.
+struct FilmTarget {
+    std::string path;
+    bool frameFolder = false;
+    int framesPerSecond = 30;
+    int quality = -1;  // the format's default
+};
+
+// "<folder>/frame_<n, six digits>.png"
+std::string framePath(const std::string& folder, std::size_t frame);
+
+// Renders frames [first, end) of the plan at width x height and writes
+// them; a video encodes each frame on a thread of its own while the next
+// renders. progress gets the share done. False when cancelled: a video then
+// leaves no file, a folder keeps the frames finished. Throws Error naming
+// the file when one cannot be written.
+bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan, std::size_t first,
+               std::size_t end, int width, int height, const FilmTarget& target, WorkerPool& pool, int maxThreads,
+               const std::function<void(double)>& progress, const std::atomic<bool>* cancel = nullptr);
+
+// Encodes the frames a folder holds, frame_000000.png on with none missing,
+// into a video. Throws Error naming the frame that is missing or differs.
+bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, const std::function<void(double)>& progress,
+                       const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace velto

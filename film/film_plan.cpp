@@ -1,0 +1,32 @@
+#include "film/film_plan.h"
+
+#include <cmath>
+
+namespace velto {
+
+std::vector<FilmFrame> growthFrames(std::size_t passes, int framesPerPass, int holdFrames, int width, int height)
+{
+    const Camera camera = wholePicture(width, height);
+    std::vector<FilmFrame> frames;
+    for (std::size_t pass = 0; pass < passes; ++pass)
+        for (int step = 1; step <= framesPerPass; ++step) {
+            // The columns the pass has visited by this frame.
+            const int columns = static_cast<int>(std::lround(700.0 * step / framesPerPass));
+            frames.push_back({camera, {pass, columns * 700}});
+        }
+    for (int hold = 0; hold < holdFrames; ++hold) frames.push_back({camera, {passes, 0}});
+    if (frames.empty()) frames.push_back({camera, {passes, 0}});
+    frames.back().progress = {passes, 0};
+    return frames;
+}
+
+std::vector<FilmFrame> flightFrames(const CameraPath& path, std::size_t passes, int framesPerSecond, double seconds)
+{
+    const long count = std::max(1L, std::lround(seconds * framesPerSecond));
+    std::vector<FilmFrame> frames;
+    frames.reserve(static_cast<std::size_t>(count));
+    for (long n = 0; n < count; ++n) frames.push_back({path.at(static_cast<double>(n) / framesPerSecond), {passes, 0}});
+    return frames;
+}
+
+}  // namespace velto

@@ -1,0 +1,204 @@
+#include "document/picture_document.h"
+#include "export/frame_png.h"
+#include "film/film_output.h"
+#include "history/replay.h"
+#include "params/velto_error.h"
+#include "render/no_screen.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <cmath>
+#include <filesystem>
+
+using namespace velto;
+
+namespace {
+
+std::vector<PassRecord> smallPicture()
+{
+    NoScreen screen;
+    PictureDocument document(std::make_unique<SettingsInMemory>(), screen, 2);
+    document.start(12);
+    document.pass(PassKind::Random);
+    document.styleIndex = 3;
+    document.pass(PassKind::Random);
+    return document.history.pictureRecords();
+}
+
+// What a video file holds, as FFmpeg's libraries read it back.
+struct Probe {
+    int streams = 0, frames = 0, width = 0, height = 0;
+    std::string codec;
+    double seconds = 0;
+};
+
+Probe probe(const std::string& path)
+{
+    Probe found;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return found;
+    avformat_find_stream_info(format, nullptr);
+    found.streams = static_cast<int>(format->nb_streams);
+    const AVStream* stream = format->streams[0];
+    found.codec = avcodec_get_name(stream->codecpar->codec_id);
+    found.width = stream->codecpar->width;
+    found.height = stream->codecpar->height;
+    found.seconds = format->duration / double(AV_TIME_BASE);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        found.frames += packet->stream_index == 0;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return found;
+}
+
+}  // namespace
+
+TEST(Keyframes, AFileThatIsNotAFlightIsNamedWithItsEntry)
+{
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0", "keys.json: not valid JSON (byte 53)"},
+        {"{}", "keys.json: not a list of keyframes"},
+        {"[]", "keys.json: not a list of keyframes"},
+        {"[{\"t\": 0, \"centre\": [1, 2], \"rotation\": 0}]", "keys.json: entry 1: \"zoom\" is missing"},
+        {"[{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}, {\"t\": 1, \"centre\": [1, 2], \"zoom\": 0, "
+         "\"rotation\": 0}]",
+         "keys.json: entry 2: \"zoom\" must be greater than 0"},
+        {"[{\"t\": 0, \"centre\": [1, 2], \"zoom\": -3, \"rotation\": 0}]",
+         "keys.json: entry 1: \"zoom\" must be greater than 0 and at most 10,000,000"},
+        {"[{\"t\": 2, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}, {\"t\": 2, \"centre\": [1, 2], \"zoom\": 1, "
+         "\"rotation\": 0}]",
+         "keys.json: entry 2: \"t\" does not increase"},
+        {"[{\"t\": 0, \"centre\": [1], \"zoom\": 1, \"rotation\": 0}]", "keys.json: entry 1: \"centre\" is not [x, y]"},
+        {"[{\"t\": \"0\", \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}]",
+         "keys.json: entry 1: \"t\" is not a number"},
+        {"[3]", "keys.json: entry 1: it is not an object"},
+    };
+    for (const Case& c : cases) {
+        try {
+            keyframesFromJson(c.json, "keys.json");
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), c.message) << c.json;
+        }
+    }
+}
+
+TEST(CameraPath, GoesThroughItsKeysWithTheZoomSteadyInItsLogarithm)
+{
+    const std::vector<Keyframe> keys = keyframesFromJson(
+        R"([{"t": 0, "centre": [100, 200], "zoom": 1, "rotation": 0},
+            {"t": 2, "centre": [300, 250], "zoom": 4, "rotation": 90},
+            {"t": 3, "centre": [350, 100], "zoom": 16, "rotation": 45}])",
+        "keys.json");
+    const CameraPath path = CameraPath::through(keys);
+    for (const Keyframe& key : keys) {
+        const Camera at = path.at(key.t);
+        EXPECT_NEAR(at.centreX, key.camera.centreX, 1e-9);
+        EXPECT_NEAR(at.centreY, key.camera.centreY, 1e-9);
+        EXPECT_NEAR(at.rotation, key.camera.rotation, 1e-9);
+        EXPECT_NEAR(at.zoom, key.camera.zoom, 1e-9);
+    }
+    EXPECT_NEAR(path.at(1).zoom, 2, 1e-9);    // halfway from 1 to 4
+    EXPECT_NEAR(path.at(2.5).zoom, 8, 1e-9);  // halfway from 4 to 16
+    EXPECT_EQ(path.at(-1), path.at(0));       // still before the first key
+    EXPECT_EQ(path.at(9), path.at(3));        // and after the last
+    // Smooth through the middle key: the same slope either side of it.
+    const double before = (path.at(2).centreX - path.at(2 - 1e-4).centreX) / 1e-4;
+    const double after = (path.at(2 + 1e-4).centreX - path.at(2).centreX) / 1e-4;
+    EXPECT_NEAR(before, after, 1e-2);
+
+    const CameraPath into = CameraPath::zoomInto(300, 400, 64, 1280, 720, 10);
+    EXPECT_EQ(into.at(0), wholePicture(1280, 720));
+    EXPECT_NEAR(into.at(5).zoom, wholePicture(1280, 720).zoom * 8, 1e-9);
+    const Camera end = into.at(10);
+    EXPECT_DOUBLE_EQ(end.centreX, 300);
+    EXPECT_DOUBLE_EQ(end.centreY, 400);
+    EXPECT_NEAR(end.zoom, wholePicture(1280, 720).zoom * 64, 1e-9);
+}
+
+TEST(FilmOutput, AGrowthEndsOnThePictureInAsManyFramesAsAskedAndEncodesAsAVideo)
+{
+    const std::vector<PassRecord> passes = smallPicture();
+    const std::vector<FilmFrame> plan = growthFrames(passes.size(), 3, 2, 700, 700);
+    ASSERT_EQ(plan.size(), passes.size() * 3 + 2);
+    TempDir folder;
+    WorkerPool pool(2);
+    const FilmTarget frames{folder.file("frames"), true, 10, -1};
+    std::filesystem::create_directory(frames.path);
+    ASSERT_TRUE(writeFilm(passes, plan, 0, plan.size(), 700, 700, frames, pool, 0, [](double) {}));
+    // The last frame is the picture, byte for byte.
+    ColorPlanes planes;
+    Canvas canvas;
+    canvas.CanvasSpaz();
+    replayPicture(passes, planes, canvas);
+    const RgbFrame last = readFramePng(framePath(frames.path, plan.size() - 1));
+    ASSERT_EQ(last.width, 700);
+    for (int row = 0; row < 700; ++row)
+        for (int i = 0; i < 700; ++i)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(last.rgb[(row * 700 + i) * 3 + c], canvas.rowFromTop(row)[3 * i + 2 - c]);
+    // A third into the second pass: its first 233 columns as after it,
+    // the rest as before it.
+    const RgbFrame third = readFramePng(framePath(frames.path, 3));
+    const RgbFrame before = readFramePng(framePath(frames.path, 2));
+    const RgbFrame after = readFramePng(framePath(frames.path, 5));
+    for (int row = 0; row < 700; ++row) {
+        const std::size_t start = std::size_t{3} * 700 * row, split = start + 3 * 233, end = start + 3 * 700;
+        ASSERT_TRUE(std::equal(&third.rgb[start], &third.rgb[split], &after.rgb[start])) << row;
+        ASSERT_TRUE(std::equal(&third.rgb[split], &third.rgb[0] + end, &before.rgb[split])) << row;
+    }
+    EXPECT_NE(before.rgb, after.rgb);
+
+    for (const char* name : {"growth.mp4", "growth.webm"}) {
+        const FilmTarget video{folder.file(name), false, 10, -1};
+        ASSERT_TRUE(encodeFrameFolder(frames.path, video, [](double) {}));
+        const Probe found = probe(video.path);
+        EXPECT_EQ(found.streams, 1) << name;
+        EXPECT_EQ(found.codec, std::string(name).ends_with("mp4") ? "h264" : "vp9");
+        EXPECT_EQ(found.frames, static_cast<int>(plan.size())) << name;
+        EXPECT_EQ(found.width, 700);
+        EXPECT_EQ(found.height, 700);
+        EXPECT_NEAR(found.seconds, plan.size() / 10.0, 0.051) << name;
+    }
+}
+
+TEST(FilmOutput, ACancelledVideoLeavesNoFileAndAGapInTheFramesIsNamed)
+{
+    const std::vector<PassRecord> passes = smallPicture();
+    const std::vector<FilmFrame> plan =
+        flightFrames(CameraPath::zoomInto(350, 350, 4, 320, 240, 1), passes.size(), 10, 1);
+    TempDir folder;
+    WorkerPool pool(2);
+    std::atomic<bool> cancel{false};
+    const FilmTarget video{folder.file("flight.mp4"), false, 10, -1};
+    EXPECT_FALSE(writeFilm(
+        passes, plan, 0, plan.size(), 320, 240, video, pool, 0, [&](double done) { cancel = done > 0.3; }, &cancel));
+    EXPECT_FALSE(std::filesystem::exists(video.path));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+    const FilmTarget frames{folder.file("frames"), true, 10, -1};
+    std::filesystem::create_directory(frames.path);
+    ASSERT_TRUE(writeFilm(passes, plan, 0, 4, 320, 240, frames, pool, 0, [](double) {}));
+    std::filesystem::remove(framePath(frames.path, 2));
+    try {
+        encodeFrameFolder(frames.path, video, [](double) {});
+        ADD_FAILURE() << "a folder with a gap was encoded";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("frame_000002.png\" is missing"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(video.path));
+    EXPECT_THROW(writeFilm(passes, plan, 0, 1, 321, 240, video, pool, 0, [](double) {}), Error);  // odd for H.264
+}
