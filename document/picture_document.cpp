@@ -7,18 +7,16 @@
 namespace velto {
 namespace {
 
-// A picture opened from pixels alone has no passes to start from; its PNG is
-// all there is of it.
-bool hasWholeRecord(const PictureRecord& record)
+}  // namespace
+
+bool isWholeRecord(const PictureRecord& record)
 {
     return !record.passes.empty() && !record.passes.front().values.drawn && record.passes.front().outcome.completed();
 }
 
-}  // namespace
-
 std::optional<std::string> wholeRecordText(const PictureRecord& record)
 {
-    return hasWholeRecord(record) ? recordFileText(record) : std::nullopt;
+    return isWholeRecord(record) ? recordFileText(record) : std::nullopt;
 }
 
 std::string writeUnderNewName(const std::string& base, const std::function<void(const std::string& png)>& write)
@@ -182,7 +180,7 @@ PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::st
 {
     ExportPlan plan;
     plan.record = record();
-    if (!hasWholeRecord(plan.record))
+    if (!isWholeRecord(plan.record))
         throw Error("This picture was opened from its pixels alone; it has no record to render larger");
     plan.job.passes = plan.record.passes;
     plan.job.scale = scale;

@@ -124,6 +124,10 @@ private:
     ColorPlanes planesBefore_;  // the planes as the running pass found them
 };
 
+// Whether a record makes its picture from nothing: it starts from a pass that
+// painted every pixel (a picture opened from pixels alone has no passes).
+bool isWholeRecord(const PictureRecord& record);
+
 // A record's file text, when it is whole (starts from a pass that painted
 // every pixel) and would be read back.
 std::optional<std::string> wholeRecordText(const PictureRecord& record);

@@ -44,6 +44,8 @@ public:
     void openPictureFile(const std::string& path);
     // Asks for a scale and renders the picture that much larger to a file.
     void exportPicture();
+    // Asks what film to make of the picture and makes it.
+    void exportFilm();
     // The window of candidate next passes (Ctrl+M), made on first use.
     VariationsWindow* showVariations();
 
@@ -98,6 +100,7 @@ private:
     QLabel* savedMessage_ = nullptr;
     QAction* exportAction_ = nullptr;
     QAction* variationsAction_ = nullptr;
+    QAction* filmAction_ = nullptr;
     // Destroyed before the model: its background work uses the document's threads.
     std::unique_ptr<VariationsWindow> variations_;
 };

@@ -66,7 +66,21 @@ void MainWindowModel::ComboBox1Change()
 
 void MainWindowModel::Image1ContextPopup()
 {
-    recentreView(document.params, host_.cursorOverPicture(), chkbxFixOrigin);
+    const CursorPoint cursor = host_.cursorOverPicture();
+    lastRightClick_ = {cursor.x + 0.5, cursor.y + 0.5};  // the pixel's middle
+    recentreView(document.params, cursor, chkbxFixOrigin);
+}
+
+std::vector<PassRecord> MainWindowModel::filmPasses() const
+{
+    const PictureRecord record = document.record();
+    if (!isWholeRecord(record)) throw Error("This picture was opened from its pixels alone; it has no record to film");
+    return record.passes;
+}
+
+std::string MainWindowModel::filmName() const
+{
+    return snapshotBase_ + snapshotTimestamp(clock_.now()) + ".mp4";
 }
 
 void MainWindowModel::btnResetOriginClick()

@@ -74,6 +74,14 @@ public:
     PictureDocument::ExportPlan planExport(int scale, int dotsPerInch = 72);
     void finishExport(const PictureDocument::ExportPlan& plan) { document.finishExport(plan); }
 
+    // The canvas point of the last right-click on the picture, if any.
+    std::optional<std::pair<double, double>> lastRightClick() const { return lastRightClick_; }
+    // The passes of the picture for a film; Error when it has no whole record.
+    std::vector<PassRecord> filmPasses() const;
+    // Where a film goes unless the user says otherwise: beside the pictures,
+    // named as a snapshot, ".mp4".
+    std::string filmName() const;
+
     // A candidate starred in the Variations window, saved into the
     // "Favourites" folder beside the pictures under a name as Save's;
     // returns its PNG.
@@ -94,6 +102,7 @@ private:
     std::string snapshotBase_;
     WindowHost& host_;
     const LocalClock& clock_;
+    std::optional<std::pair<double, double>> lastRightClick_;
 };
 
 }  // namespace velto

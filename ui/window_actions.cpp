@@ -59,6 +59,10 @@ void MainWindow::createActions()
     exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction_, &QAction::triggered, this, &MainWindow::exportPicture);
     addAction(exportAction_);
+    filmAction_ = new QAction(tr("Export film…"), this);
+    filmAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(filmAction_, &QAction::triggered, this, &MainWindow::exportFilm);
+    addAction(filmAction_);
     variationsAction_ = new QAction(tr("Variations…"), this);
     variationsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(variationsAction_, &QAction::triggered, this, &MainWindow::showVariations);
@@ -79,6 +83,7 @@ void MainWindow::updateActions()
     saveAction_->setEnabled(idle && model_.document.draw.canvas.exists());
     saveAsAction_->setEnabled(saveAction_->isEnabled());
     exportAction_->setEnabled(idle && model_.document.history.hasPictureRecords());
+    filmAction_->setEnabled(exportAction_->isEnabled());
 }
 
 VariationsWindow* MainWindow::showVariations()
@@ -120,7 +125,7 @@ void MainWindow::showMenu(QPoint globalPosition)
     menu.addSeparator();
     menu.addAction(openAction_);
     fillRecentMenu(menu.addMenu(tr("Open Recent")));
-    menu.addActions({saveAction_, saveAsAction_, exportAction_});
+    menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_});
     menu.addSeparator();
     menu.addAction(aboutAction_);
     menu.exec(globalPosition);

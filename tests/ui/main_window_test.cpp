@@ -2,6 +2,7 @@
 #include "params/velto_error.h"
 #include "ui/main_window.h"
 #include "ui/export_dialog.h"
+#include "ui/film_dialog.h"
 #include "ui/picture_widget.h"
 #include "ui/variations_window.h"
 #include "../temp_dir.h"
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <cmath>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -326,13 +328,14 @@ TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
     const QStringList expected = {"Draw\tCtrl+D",           "Random\tCtrl+R",        "Clear\tCtrl+L",
                                   "Variations…\tCtrl+M",    "Undo\tCtrl+Z",          "Redo\tCtrl+Shift+Z",
                                   "Open…\tCtrl+O",          "Open Recent\t",         "Save\tCtrl+S",
-                                  "Save As…\tCtrl+Shift+S", "Export large…\tCtrl+E", "About Velto022\t"};
+                                  "Save As…\tCtrl+Shift+S", "Export large…\tCtrl+E", "Export film…\tCtrl+Shift+E",
+                                  "About Velto022\t"};
     const MenuItems panel = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
         QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
     });
     EXPECT_EQ(panel.items, expected);
-    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, false, false, true, false, true, true, true,
+    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, false, false, true, false, true, true, true, true,
                                           true}));  // nothing recent yet
     const MenuItems picture = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
@@ -644,4 +647,28 @@ TEST_F(WindowFixture, VariationsOfferAGridWhoseTileIsDrawnAsAStepAndStarredIntoF
     EXPECT_EQ(favourites.entryList({"*.png"}).size(), 1);
     EXPECT_EQ(favourites.entryList({"*.png.json"}).size(), 1);
     EXPECT_EQ(document.history.depth(), steps + 1) << "starring drew on the picture";
+}
+
+TEST_F(WindowFixture, ExportFilmWritesTheGrowthOfThePictureAsAVideo)
+{
+    window.model().btnDrawClick("btnRandom");
+    const std::string film = dir.file("growth");
+    QTimer::singleShot(0, [&] {
+        auto* ask = qobject_cast<FilmDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(ask, nullptr);
+        ask->findChild<QComboBox*>()->setCurrentIndex(4);  // the canvas's own size
+        for (QSpinBox* spin : ask->findChildren<QSpinBox*>()) spin->setValue(spin->suffix().isEmpty() ? 1 : 5);
+        ask->accept();
+        QTimer::singleShot(0, [&] {
+            auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(save, nullptr);
+            save->selectFile(QString::fromStdString(film));
+            QMetaObject::invokeMethod(save, "accept");
+        });
+    });
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    // Two passes of one frame each, then a second of five frames, as H.264.
+    ASSERT_TRUE(std::filesystem::exists(film + ".mp4"));
+    EXPECT_EQ(readFile(film + ".mp4").substr(4, 4), "ftyp");
 }
