@@ -23,10 +23,16 @@ struct ScaledPngJob {
     // (0: none said).
     PictureTexts texts;
     int dotsPerInch = 0;
+    // A band of a picture rendered in pieces says which (pieceText).
+    std::string piece;
 };
 
+// The keyword of a piece's text chunk.
+inline constexpr const char* pieceKeyword = "velto022.piece";
+
 // Renders the picture at the job's scale band by band and writes the PNG's
-// rows as each band is done, so memory stays small whatever the size. The
+// rows as each band is done (PngBandWriter), so memory stays small whatever
+// the size. The
 // file appears whole or not at all. progress receives the fraction done;
 // cancel stops it, leaving no file, and returns false. Throws Error
 // "Cannot create file "<full path>". <system text>" when it cannot be written.

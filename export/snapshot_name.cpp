@@ -15,8 +15,8 @@ std::string snapshotBaseName(const std::string& executablePath)
 std::string snapshotTimestamp(const LocalTime& t)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d_%02d_%02d__%03d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second, t.millisecond);
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d_%02d_%02d__%03d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.millisecond);
     return text;
 }
 

@@ -84,10 +84,12 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
         const int I = piece.firstColumn + column;
         const int canvasColumn = I / scale;
         const double dx = gridOffset(I, scale, v.Cx);
-        // A pass that stopped early drew only the canvas pixels before it.
-        int rows = 0;
-        while (rows < piece.rows && canvasColumn * side + (piece.bottomRow + rows) / scale < record.outcome.stopPixel)
-            ++rows;
+        // A pass that stopped early drew only the canvas pixels before it:
+        // in this column, the canvas rows below stop - column * 700, which
+        // are the output rows below scale times that.
+        const std::int64_t canvasRows = std::int64_t{record.outcome.stopPixel} - std::int64_t{canvasColumn} * side;
+        const int rows = static_cast<int>(
+            std::clamp<std::int64_t>(canvasRows * scale - piece.bottomRow, 0, std::int64_t{piece.rows}));
         if constexpr (Style == 4) {
             cursor.seek(canvasColumn * side + piece.bottomRow / scale);
             for (int row = 0; row < rows; ++row) {
