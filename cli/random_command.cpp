@@ -78,6 +78,9 @@ int randomCommand(const QStringList& arguments)
         {{QStringLiteral("j"), QStringLiteral("threads")},
          QStringLiteral("Threads to use (default: every core)."),
          QStringLiteral("N")},
+        {QStringLiteral("index"),
+         QStringLiteral("Only picture n of the batch (from 1), as the whole batch makes it: for job arrays."),
+         QStringLiteral("N")},
         {QStringLiteral("overwrite"),
          QStringLiteral("Replace pictures of the same names (by default an existing file stops the batch).")},
     });
@@ -91,19 +94,24 @@ int randomCommand(const QStringList& arguments)
     job.draws = static_cast<int>(
         numberOption(parser, QStringLiteral("draws"), 0, static_cast<std::int64_t>(maxRecordedPasses) - 1, 1));
     const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 100000, 1));
+    const int only = static_cast<int>(numberOption(parser, QStringLiteral("index"), 1, 100000, 0));
+    if (only > 0 && parser.isSet(QStringLiteral("count")) && only > count)
+        throw UsageError("--index " + std::to_string(only) + " is beyond the batch's " + std::to_string(count));
+    const int first = only > 0 ? only - 1 : 0, end = only > 0 ? only : count;
     job.scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));
     job.threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
     job.folder = parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
     // Every name is checked before the first picture, so a refused batch
     // leaves nothing half done.
     job.overwrite = parser.isSet(QStringLiteral("overwrite"));
-    for (int index = 0; index < count; ++index)
-        for (const char* end : {"", ".ini", ".json"}) refuseToReplace(pictureName(job, index) + end, job.overwrite);
+    for (int index = first; index < end; ++index)
+        for (const char* ending : {"", ".ini", ".json"})
+            refuseToReplace(pictureName(job, index) + ending, job.overwrite);
     createOutputFolder(job.folder);
-    ProgressBar bar("pictures", count);
-    for (int index = 0; index < count; ++index) {
+    ProgressBar bar("pictures", end - first);
+    for (int index = first; index < end; ++index) {
         makePicture(job, index);
-        bar.update(static_cast<double>(index + 1) / count);
+        bar.update(static_cast<double>(index + 1 - first) / (end - first));
     }
     return 0;
 }

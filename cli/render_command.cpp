@@ -4,7 +4,9 @@
 #include "cli/picture_record.h"
 #include "cli/progress_bar.h"
 #include "cli/subcommands.h"
+#include "export/png_join.h"
 #include "export/scaled_png.h"
+#include "history/record_file.h"
 
 #include <QRegularExpression>
 
@@ -38,6 +40,18 @@ std::pair<int, int> rowRange(const QString& text, int size)
     return {static_cast<int>(first), static_cast<int>(end)};
 }
 
+// "I/N", band I (from 1) of N equal bands of size rows.
+std::pair<int, int> bandRows(const QString& text, int size)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$")).match(text);
+    const long long band = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    const long long bands = match.hasMatch() ? match.captured(2).toLongLong() : 0;
+    if (band < 1 || band > bands || bands > size)
+        throw UsageError("--band takes I/N with 1 <= I <= N <= " + std::to_string(size) + ", not '" +
+                         text.toLatin1().toStdString() + "'");
+    return {static_cast<int>((band - 1) * size / bands), static_cast<int>(band * size / bands)};
+}
+
 }  // namespace
 
 int renderCommand(const QStringList& arguments)
@@ -57,6 +71,8 @@ int renderCommand(const QStringList& arguments)
         {QStringLiteral("tile-rows"),
          QStringLiteral("Only output rows A to B - 1, counted from the top, into their own PNG."),
          QStringLiteral("A:B")},
+        {QStringLiteral("band"), QStringLiteral("Only band I of N equal bands of rows (I from 1), a piece for join."),
+         QStringLiteral("I/N")},
         {{QStringLiteral("j"), QStringLiteral("threads")},
          QStringLiteral("Threads to use (default: every core)."),
          QStringLiteral("N")},
@@ -74,13 +90,26 @@ int renderCommand(const QStringList& arguments)
     std::string output = parser.isSet(QStringLiteral("output"))
                              ? pathArgument(parser.value(QStringLiteral("output")))
                              : withoutEnd(png, ".png") + "_" + std::to_string(scale) + "x.png";
+    if (parser.isSet(QStringLiteral("tile-rows")) && parser.isSet(QStringLiteral("band")))
+        throw UsageError("give --band or --tile-rows, not both");
     if (parser.isSet(QStringLiteral("tile-rows"))) {
         std::tie(job.firstRow, job.endRow) = rowRange(parser.value(QStringLiteral("tile-rows")), 700 * scale);
         if (!parser.isSet(QStringLiteral("output")))
             output = withoutEnd(output, ".png") + "_rows" + std::to_string(job.firstRow) + "-" +
                      std::to_string(job.endRow) + ".png";
     }
+    if (parser.isSet(QStringLiteral("band"))) {
+        std::tie(job.firstRow, job.endRow) = bandRows(parser.value(QStringLiteral("band")), 700 * scale);
+        if (!parser.isSet(QStringLiteral("output")))
+            output =
+                withoutEnd(output, ".png") + "_band" +
+                parser.value(QStringLiteral("band")).replace(QLatin1Char('/'), QStringLiteral("of")).toStdString() +
+                ".png";
+    }
     job.passes = pictureRecord(png);
+    // Every render says which picture, scale and rows it is, so that pieces join.
+    job.piece = pieceText(
+        {passesHash(job.passes), scale, 700 * scale, job.firstRow, job.endRow < 0 ? 700 * scale : job.endRow});
     createOutputFolder(std::filesystem::path(output).parent_path().string());
     WorkerPool pool(threads);
     const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;

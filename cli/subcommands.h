@@ -10,5 +10,6 @@ int renderCommand(const QStringList& arguments);
 int randomCommand(const QStringList& arguments);
 int variationsCommand(const QStringList& arguments);
 int filmCommand(const QStringList& arguments);
+int joinCommand(const QStringList& arguments);
 
 }  // namespace velto::cli

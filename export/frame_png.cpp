@@ -24,7 +24,8 @@ void appendToString(png_structp png, png_bytep data, png_size_t length)
 void noFlush(png_structp) {}
 
 // The only function that sees libpng's longjmp; false when it failed.
-bool encode(const std::uint8_t* rgb, int width, int height, std::string& out)
+bool encode(const std::uint8_t* rgb, int width, int height, const std::string& keyword, const std::string& text,
+            std::string& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -39,6 +40,14 @@ bool encode(const std::uint8_t* rgb, int width, int height, std::string& out)
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_text chunk{};
+    if (!keyword.empty()) {
+        chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+        chunk.key = const_cast<char*>(keyword.c_str());
+        chunk.text = const_cast<char*>(text.c_str());
+        chunk.text_length = text.size();
+        png_set_text(png, info, &chunk, 1);
+    }
     png_write_info(png, info);
     for (int row = 0; row < height; ++row)
         png_write_row(png, const_cast<png_bytep>(rgb + std::size_t{3} * static_cast<std::size_t>(width) * row));
@@ -49,10 +58,11 @@ bool encode(const std::uint8_t* rgb, int width, int height, std::string& out)
 
 }  // namespace
 
-void writeFramePng(const std::string& path, const std::uint8_t* rgb, int width, int height, Placement placement)
+void writeFramePng(const std::string& path, const std::uint8_t* rgb, int width, int height, Placement placement,
+                   const std::string& keyword, const std::string& text)
 {
     std::string bytes;
-    if (!encode(rgb, width, height, bytes)) throwCannotCreate(path, ENOMEM);
+    if (!encode(rgb, width, height, keyword, text, bytes)) throwCannotCreate(path, ENOMEM);
     if (const int error = writeFileWhole(path, bytes, placement)) throwCannotCreate(path, error);
 }
 

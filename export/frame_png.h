@@ -17,9 +17,11 @@ struct RgbFrame {
 // Frames larger than this each way are no film's.
 inline constexpr int maxFrameWidth = 7680, maxFrameHeight = 4320;
 
-// Writes a frame as an 8-bit RGB PNG, whole or not at all. Throws Error
-// "Cannot create file ..." naming it.
-void writeFramePng(const std::string& path, const std::uint8_t* rgb, int width, int height, Placement placement);
+// Writes a frame as an 8-bit RGB PNG, whole or not at all, with a tEXt
+// chunk of keyword and text when given. Throws Error "Cannot create file
+// ..." naming it.
+void writeFramePng(const std::string& path, const std::uint8_t* rgb, int width, int height, Placement placement,
+                   const std::string& keyword = {}, const std::string& text = {});
 
 // Reads any PNG of a film frame's size into 8-bit RGB. Throws Error naming
 // the file and what is wrong with it.

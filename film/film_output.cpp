@@ -1,6 +1,8 @@
 #include "film/film_output.h"
 
 #include "export/frame_png.h"
+#include "export/scaled_png.h"
+#include "history/record_file.h"
 #include "export/video_encoder.h"
 #include "film/encoding_queue.h"
 #include "params/velto_error.h"
@@ -31,6 +33,8 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
                         target.quality < 0 ? defaultQuality(format) : target.quality);
         queue.emplace(*encoder);
     }
+    // Each frame says which picture and frame it is.
+    const std::string picture = passesHash(passes);
     const std::size_t frameBytes = std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t n = first; n < end; ++n) {
         std::vector<std::uint8_t> rgb(frameBytes);
@@ -38,7 +42,8 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
         if (queue)
             queue->push(std::move(rgb));
         else
-            writeFramePng(framePath(target.path, n), rgb.data(), width, height, Placement::Replace);
+            writeFramePng(framePath(target.path, n), rgb.data(), width, height, Placement::Replace, pieceKeyword,
+                          "{\"picture\":\"" + picture + "\",\"frame\":" + std::to_string(n) + "}");
         progress(static_cast<double>(n + 1 - first) / static_cast<double>(end - first));
     }
     if (queue) {

@@ -1,5 +1,7 @@
 #include "history/record_file.h"
 
+#include <cstdio>
+
 #include "params/atomic_file.h"
 #include "params/file_errors.h"
 #include "params/file_reading.h"
@@ -203,6 +205,15 @@ std::string recordToJson(const PictureRecord& record)
     root["passes"] = std::move(passes);
     // Invalid UTF-8 in a message is replaced rather than failing the save.
     return root.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string passesHash(const std::vector<PassRecord>& passes)
+{
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (const char c : recordToJson({passes, 0, 1})) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 std::optional<std::string> recordFileText(const PictureRecord& record)

@@ -33,6 +33,10 @@ std::string recordPathFor(const std::string& pngPath);
 
 std::string recordToJson(const PictureRecord& record);
 
+// What names a picture's passes wherever they are rendered: 16 hex digits
+// of a 64-bit FNV-1a hash of their record text.
+std::string passesHash(const std::vector<PassRecord>& passes);
+
 // The record file's text, when it would be read back: within both bounds above.
 std::optional<std::string> recordFileText(const PictureRecord& record);
 // Throws Error "Cannot create file "<full path>". <system text>".

@@ -105,6 +105,24 @@ grep -q "even width and height" "$work/err" && [ "$(wc -l < "$work/err")" = 1 ] 
 [ ! -e "$work/film/odd.mp4" ] && [ ! -e "$work/film/k.mp4" ] || fail "a refused film left a file"
 rm -r "$work/film" "$work/whole" "$work/parts" "$work/keys.json"
 
+# Pieces for job arrays: picture n of a random batch alone is the batch's own;
+# bands of a render join into the whole render's pixels.
+"$program" random --style 2 --seed 7 --draws 2 --count 2 --index 2 -o "$work/one"
+for file in velto022_2_7_2.png velto022_2_7_2.png.ini velto022_2_7_2.png.json; do
+  cmp -s "$work/one/$file" "$work/a/$file" || fail "random --index 2 gave another $file"
+done
+[ "$(ls "$work/one" | wc -l)" = 3 ] || fail "random --index made more than its picture: $(ls "$work/one")"
+for band in 1 2 3; do "$program" render "$picture" -s 2 --band "$band/3" -o "$work/one/band$band.png"; done
+"$program" join "$work/one/band3.png" "$work/one/band1.png" "$work/one/band2.png" -o "$work/one/joined.png"
+"$program" render "$picture" -s 2 -o "$work/one/whole.png"
+pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum; }
+[ "$(pixels "$work/one/joined.png")" = "$(pixels "$work/one/whole.png")" ] || fail "the joined bands differ from the render"
+[ "$(status_of "$program" join "$work/one/band1.png" "$work/one/band3.png" -o "$work/one/gap.png")" = 1 ] \
+  || fail "a join with a missing band"
+grep -q 'band3.png": rows 466 to 932 before it are in no piece' "$work/err" || fail "unexpected message: $(cat "$work/err")"
+[ ! -e "$work/one/gap.png" ] || fail "a refused join left a file"
+rm -r "$work/one"
+
 # Paths are the bytes the system gives, UTF-8 or not.
 odd=$'pic\xff\xfe'
 cp "$work/a/velto022_2_7_1.png" "$work/$odd.png"
@@ -124,6 +142,7 @@ for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-row
              "render x.png --tile-rows 99999999999999999999:700" \
              "random --count 0" "random --draws 5000" "random --style 9" "random --bogus" "random extra" \
              "variations" "variations x.png --lock hue" "variations x.png --strength huge" "variations x.png --count 0" \
+             "render x.png --band 0/4" "render x.png --band 2/4 --tile-rows 0:5" "join" "join a.png" "random --index 3 --count 2" \
              "film x.png -o y.mp4" "film x.png --growth --keys k.json -o y.mp4" "film x.png --growth" \
              "film x.png --growth --size 9000x100 -o y.mp4" "film x.png --zoom-to 1 -o y.mp4" "film x.png --growth --fps 0 -o y.mp4" \
              "rendr x.png" "rendr" "missing.png" "$work/missing.png" "--bogus"; do

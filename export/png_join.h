@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// Which part of which picture a rendered piece is: the text of its
+// "velto022.piece" chunk, {"picture": hash, "scale": k, "size": pixels a
+// side, "rows": [first, end)}.
+struct PieceLabel {
+    std::string picture;
+    int scale = 0, size = 0, firstRow = 0, endRow = 0;
+};
+std::string pieceText(const PieceLabel& label);
+
+// How pieces are joined: their compressed image data copied (it was made
+// to join: each piece's ends on a sync flush), or decoded and encoded again
+// (slower; every byte of every piece is checked).
+enum class JoinMethod { Copy, Reencode };
+
+// Joins the bands of one picture's render into one PNG at path, reading
+// and writing as it goes so that memory stays small whatever the size.
+// Pieces of different pictures or scales, missing or overlapping rows and
+// pieces that are not whole are refused with Error naming the file, and
+// then no file is written.
+void joinPieces(const std::vector<std::string>& pieces, const std::string& path, JoinMethod method = JoinMethod::Copy);
+
+}  // namespace velto
