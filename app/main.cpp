@@ -93,7 +93,7 @@ std::string pictureArgumentError(const QStringList& pictures)
     std::error_code error;
     const bool isFile = std::filesystem::is_regular_file(bytes, error);
     if (!isFile && !first.contains(QLatin1Char('.')) && !first.contains(QLatin1Char('/')))
-        return "unknown command '" + bytes + "' (the commands are render, random, variations, film and join)";
+        return "unknown command '" + bytes + "' (the commands are render, random, variations, film, join and farm)";
     if (pictures.size() > 1) return "give at most one picture to open";
     if (!isFile || ::access(bytes.c_str(), R_OK) != 0)
         return "cannot open '" + bytes + "': " +
@@ -149,9 +149,12 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("film"),
                                  QStringLiteral("velto022 film --help: make a film of a saved picture."),
                                  QStringLiteral(" | film ..."));
-    parser.addPositionalArgument(QStringLiteral("join"),
-                                 QStringLiteral("velto022 join --help: join the bands of a picture rendered in pieces."),
-                                 QStringLiteral(" | join ..."));
+    parser.addPositionalArgument(
+        QStringLiteral("join"), QStringLiteral("velto022 join --help: join the bands of a picture rendered in pieces."),
+        QStringLiteral(" | join ..."));
+    parser.addPositionalArgument(QStringLiteral("farm"),
+                                 QStringLiteral("velto022 farm --help: share renders, films and batches out on Slurm."),
+                                 QStringLiteral(" | farm ..."));
     // --help and --version are answered before the window system is opened,
     // so they work without a display.
     const QStringList given = arguments(argc, argv);

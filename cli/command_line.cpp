@@ -15,7 +15,7 @@ namespace velto::cli {
 bool isSubcommand(int argc, char** argv)
 {
     if (argc < 2) return false;
-    for (const char* name : {"render", "random", "variations", "film", "join"})
+    for (const char* name : {"render", "random", "variations", "film", "join", "farm"})
         if (std::strcmp(argv[1], name) == 0) return true;
     return false;
 }
@@ -33,6 +33,7 @@ int runCommandLine(int argc, char** argv)
         if (name == QStringLiteral("random")) return randomCommand(arguments);
         if (name == QStringLiteral("film")) return filmCommand(arguments);
         if (name == QStringLiteral("join")) return joinCommand(arguments);
+        if (name == QStringLiteral("farm")) return farmCommand(arguments);
         return variationsCommand(arguments);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "velto022 %s: %s\n", argv[1], error.what());

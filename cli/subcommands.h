@@ -11,5 +11,6 @@ int randomCommand(const QStringList& arguments);
 int variationsCommand(const QStringList& arguments);
 int filmCommand(const QStringList& arguments);
 int joinCommand(const QStringList& arguments);
+int farmCommand(const QStringList& arguments);
 
 }  // namespace velto::cli

@@ -10,6 +10,7 @@ packages=(
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libisal-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool pngcheck x11-utils python3 ffmpeg
+  slurmctld slurmd slurm-client munge iproute2
   dpkg-dev file desktop-file-utils appstream lintian bash-completion man-db
   "$@"
 )

@@ -1,0 +1,201 @@
+// velto022 farm print|film|random ... [--tasks N] [--partition P]
+#include "cli/film_options.h"
+#include "cli/option_values.h"
+#include "cli/subcommands.h"
+#include "params/velto_error.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace velto::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string absolute(const std::string& path)
+{
+    return fs::absolute(path).lexically_normal().string();
+}
+
+QString local(const std::string& path)
+{
+    return QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+// The job scripts: installed beside the program's share folder, or copied
+// there in the build tree.
+std::string templateFolder(const std::string& program)
+{
+    const fs::path folder = fs::path(program).parent_path().parent_path() / "share" / "velto022" / "slurm";
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw Error("The Slurm job scripts are not installed beside the program (looked in \"" + folder.string() +
+                    "\")");
+    return folder.string();
+}
+
+struct Farm {
+    std::string program, templates, sbatch;
+    QStringList common;  // sbatch's own options for every job
+
+    // Submits a job script with its arguments; returns the job's id.
+    std::string submit(QStringList options, const std::string& script, const QStringList& arguments) const
+    {
+        options.prepend(QStringLiteral("--parsable"));
+        options << common << local((fs::path(templates) / script).string()) << local(program) << arguments;
+        QProcess process;
+        process.start(local(sbatch), options);
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().section('\n', 0, 0);
+            throw Error("sbatch refused " + script + (said.isEmpty() ? "" : ": " + said.toStdString()));
+        }
+        const std::string id =
+            QString::fromLatin1(process.readAllStandardOutput()).trimmed().section(';', 0, 0).toStdString();
+        std::printf("%s %s\n", id.c_str(), script.c_str());
+        return id;
+    }
+};
+
+Farm farmFrom(const QCommandLineParser& parser)
+{
+    Farm farm;
+    farm.sbatch = QStandardPaths::findExecutable(QStringLiteral("sbatch")).toStdString();
+    if (farm.sbatch.empty())
+        throw Error("Slurm is not on this machine: sbatch was not found (install slurm-client, or run this on a "
+                    "cluster's login node)");
+    farm.program = fs::read_symlink("/proc/self/exe").string();
+    farm.templates = templateFolder(farm.program);
+    if (parser.isSet(QStringLiteral("partition")))
+        farm.common << QStringLiteral("--partition=") + parser.value(QStringLiteral("partition"));
+    return farm;
+}
+
+QString arrayOf(int tasks)
+{
+    return QStringLiteral("--array=1-%1").arg(tasks);
+}
+
+void addFarmOptions(QCommandLineParser& parser)
+{
+    parser.addOptions({
+        {QStringLiteral("tasks"), QStringLiteral("How many array tasks share the work (default 4)."),
+         QStringLiteral("N")},
+        {QStringLiteral("partition"), QStringLiteral("The Slurm partition to run in."), QStringLiteral("P")},
+    });
+}
+
+std::string requiredOutput(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(QStringLiteral("output"))) throw UsageError("give the output with -o");
+    return absolute(pathArgument(parser.value(QStringLiteral("output"))));
+}
+
+int farmPrint(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A large render in bands on a Slurm cluster, then their join."));
+    parser.addPositionalArgument(QStringLiteral("PICTURE"), QStringLiteral("The picture's PNG or .json record."));
+    parser.addOptions({
+        {{QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale, 1 to 32."), QStringLiteral("K")},
+        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The joined PNG."), QStringLiteral("OUT.png")},
+    });
+    addFarmOptions(parser);
+    if (!parseArguments(parser, arguments)) return 0;
+    if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to print");
+    const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 8));
+    const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 700 * scale, 4));
+    const std::string picture = absolute(pathArgument(parser.positionalArguments().first()));
+    std::error_code error;
+    if (!fs::is_regular_file(picture, error)) throw Error("Cannot open \"" + picture + "\": it is not a file");
+    const std::string output = requiredOutput(parser);
+    const std::string pieces = output + ".pieces";
+    const Farm farm = farmFrom(parser);
+    const std::string bands = farm.submit({arrayOf(tasks)}, "velto022-print.sbatch",
+                                          {local(absolute(pathArgument(parser.positionalArguments().first()))),
+                                           QString::number(scale), QString::number(tasks), local(pieces)});
+    farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(bands)}, "velto022-join.sbatch",
+                {local(pieces), local(output)});
+    return 0;
+}
+
+int farmFilm(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A film's frames in ranges on a Slurm cluster, then (for a video) their encoding."));
+    addFilmOptions(parser);
+    addFarmOptions(parser);
+    if (!parseArguments(parser, arguments)) return 0;
+    if (parser.isSet(QStringLiteral("frames")) || parser.isSet(QStringLiteral("encode")))
+        throw UsageError("farm film shares out the frames itself: give neither --frames nor --encode");
+    // Read as film reads it, for the number of frames to share out.
+    const FilmJob job = filmJobFrom(parser);
+    const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 100000, 4));
+    const std::string output = absolute(job.target.path);
+    const std::string frames = job.target.frameFolder ? output : output + ".frames";
+    const Farm farm = farmFrom(parser);
+    QStringList rangeArguments{QString::number(job.plan.size()), QString::number(tasks), local(frames),
+                               local(absolute(pathArgument(parser.positionalArguments().first())))};
+    QStringList shaping = frameShapingOptions(parser);
+    for (int k = 0; k + 1 < shaping.size(); ++k)
+        if (shaping[k] == QStringLiteral("--keys")) shaping[k + 1] = local(absolute(pathArgument(shaping[k + 1])));
+    const std::string ranges = farm.submit({arrayOf(tasks)}, "velto022-film.sbatch", rangeArguments << shaping);
+    if (!job.target.frameFolder)
+        farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(ranges)},
+                    "velto022-encode.sbatch",
+                    {local(frames), QString::number(job.target.framesPerSecond), local(output)});
+    return 0;
+}
+
+int farmRandom(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A batch of random pictures on a Slurm cluster, one task each."));
+    parser.addOptions({
+        {QStringLiteral("style"), QStringLiteral("Style, 0 to 4 (default 1)."), QStringLiteral("N")},
+        {QStringLiteral("seed"), QStringLiteral("Generator state of the first picture (needed)."), QStringLiteral("S")},
+        {QStringLiteral("draws"), QStringLiteral("Random draws per picture (default 1)."), QStringLiteral("D")},
+        {QStringLiteral("count"), QStringLiteral("How many pictures (default 1)."), QStringLiteral("C")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("Folder for the pictures."),
+         QStringLiteral("DIR")},
+        {QStringLiteral("partition"), QStringLiteral("The Slurm partition to run in."), QStringLiteral("P")},
+    });
+    if (!parseArguments(parser, arguments)) return 0;
+    // Every task must make its picture of the same batch: the seed is given, not taken from a clock.
+    if (!parser.isSet(QStringLiteral("seed"))) throw UsageError("give the batch's --seed");
+    const auto style = numberOption(parser, QStringLiteral("style"), 0, 4, 1);
+    const auto seed = numberOption(parser, QStringLiteral("seed"), 0, 0xFFFFFFFFll, 0);
+    const auto draws = numberOption(parser, QStringLiteral("draws"), 0, 4999, 1);
+    const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 100000, 1));
+    const std::string output = requiredOutput(parser);
+    const Farm farm = farmFrom(parser);
+    farm.submit({arrayOf(count)}, "velto022-random.sbatch",
+                {QString::number(style), QString::number(seed), QString::number(draws), local(output)});
+    return 0;
+}
+
+}  // namespace
+
+int farmCommand(const QStringList& arguments)
+{
+    const QString kind = arguments.size() > 1 ? arguments[1] : QString();
+    QStringList rest = arguments.mid(2);
+    rest.prepend(arguments.first() + QStringLiteral(" ") + kind);
+    if (kind == QStringLiteral("print")) return farmPrint(rest);
+    if (kind == QStringLiteral("film")) return farmFilm(rest);
+    if (kind == QStringLiteral("random")) return farmRandom(rest);
+    if (kind == QStringLiteral("--help") || kind == QStringLiteral("-h")) {
+        std::puts("Usage: velto022 farm print|film|random [options]\n"
+                  "Submits the work to a Slurm cluster with sbatch as array jobs and prints the jobs' ids;\n"
+                  "velto022 farm <kind> --help lists each kind's options.");
+        return 0;
+    }
+    throw UsageError("farm takes print, film or random, not '" + kind.toLatin1().toStdString() + "'");
+}
+
+}  // namespace velto::cli

@@ -1,0 +1,162 @@
+#include "cli/film_options.h"
+
+#include "cli/option_values.h"
+#include "cli/picture_record.h"
+#include "export/frame_png.h"
+#include "export/video_encoder.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <filesystem>
+
+namespace velto::cli {
+namespace {
+
+std::string latin1(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+double decimalOption(const QCommandLineParser& parser, const QString& name, double low, double high, double fallback)
+{
+    if (!parser.isSet(name)) return fallback;
+    bool ok = false;
+    const double value = parser.value(name).toDouble(&ok);
+    if (!ok || !(value >= low && value <= high))
+        throw UsageError("--" + latin1(name) + " takes a number from " + QString::number(low).toStdString() + " to " +
+                         QString::number(high).toStdString() + ", not '" + latin1(parser.value(name)) + "'");
+    return value;
+}
+
+// "WxH" within the largest frame.
+std::pair<int, int> frameSize(const QCommandLineParser& parser, std::pair<int, int> fallback)
+{
+    if (!parser.isSet(QStringLiteral("size"))) return fallback;
+    const QString text = parser.value(QStringLiteral("size"));
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(text);
+    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (width < 2 || height < 2 || width > maxFrameWidth || height > maxFrameHeight)
+        throw UsageError("--size takes WxH from 2x2 to 7680x4320, not '" + latin1(text) + "'");
+    return {width, height};
+}
+
+// "X,Y", a point of the canvas.
+std::pair<double, double> canvasPoint(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool xOk = false, yOk = false;
+    const double x = parts.size() == 2 ? parts[0].toDouble(&xOk) : 0;
+    const double y = parts.size() == 2 ? parts[1].toDouble(&yOk) : 0;
+    if (!xOk || !yOk || !(std::fabs(x) <= 1e6 && std::fabs(y) <= 1e6))
+        throw UsageError("--zoom-to takes a canvas point X,Y (0 to 700 on the picture), not '" + latin1(text) + "'");
+    return {x, y};
+}
+
+}  // namespace
+
+FilmTarget filmTargetFrom(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(QStringLiteral("output"))) throw UsageError("give the film's file or folder with -o");
+    FilmTarget target;
+    target.path = pathArgument(parser.value(QStringLiteral("output")));
+    std::error_code error;
+    target.frameFolder = target.path.ends_with('/') || std::filesystem::is_directory(target.path, error);
+    target.framesPerSecond = static_cast<int>(numberOption(parser, QStringLiteral("fps"), 1, 240, 30));
+    if (!target.frameFolder) {
+        const VideoFormat format = videoFormatOf(target.path);
+        target.quality = static_cast<int>(
+            numberOption(parser, QStringLiteral("quality"), 0, maxQuality(format), defaultQuality(format)));
+    }
+    return target;
+}
+
+void addFilmOptions(QCommandLineParser& parser)
+{
+    parser.addOptions({
+        {QStringLiteral("growth"), QStringLiteral("The picture being painted, pass by pass, column by column.")},
+        {QStringLiteral("keys"),
+         QStringLiteral(
+             "A flight through keyframes: a JSON list of {\"t\", \"centre\": [x, y], \"zoom\", \"rotation\"}."),
+         QStringLiteral("FILE.json")},
+        {QStringLiteral("zoom-to"), QStringLiteral("A flight from the whole picture into the canvas point X,Y."),
+         QStringLiteral("X,Y")},
+        {QStringLiteral("depth"), QStringLiteral("How many times closer --zoom-to ends (default 50)."),
+         QStringLiteral("Z")},
+        {QStringLiteral("size"), QStringLiteral("Frame size (default 700x700 for growth, 1280x720 for flights)."),
+         QStringLiteral("WxH")},
+        {QStringLiteral("fps"), QStringLiteral("Frames per second (default 30)."), QStringLiteral("N")},
+        {QStringLiteral("seconds"),
+         QStringLiteral("Length of a flight (default: the last keyframe's t, or 10 for --zoom-to)."),
+         QStringLiteral("S")},
+        {QStringLiteral("per-pass"), QStringLiteral("Growth: frames per pass (default 8)."), QStringLiteral("N")},
+        {QStringLiteral("hold"),
+         QStringLiteral("Growth: frames of the finished picture at the end (default: one second)."),
+         QStringLiteral("N")},
+        {QStringLiteral("frames"),
+         QStringLiteral("Only frames A to B - 1, as PNG frames into the folder given with -o."), QStringLiteral("A:B")},
+        {QStringLiteral("quality"),
+         QStringLiteral("Constant rate factor: lower is better and larger (default 20 for H.264, 32 for VP9)."),
+         QStringLiteral("Q")},
+        {QStringLiteral("encode"), QStringLiteral("Encodes a folder of finished PNG frames into the video -o."),
+         QStringLiteral("DIR")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("The film: OUT.mp4, OUT.webm, or a folder (DIR/) for PNG frames."),
+         QStringLiteral("OUT")},
+        {{QStringLiteral("j"), QStringLiteral("threads")},
+         QStringLiteral("Threads to use (default: every core)."),
+         QStringLiteral("N")},
+    });
+}
+
+FilmJob filmJobFrom(const QCommandLineParser& parser)
+{
+    FilmJob job;
+    const int modes = parser.isSet(QStringLiteral("growth")) + parser.isSet(QStringLiteral("keys")) +
+                      parser.isSet(QStringLiteral("zoom-to"));
+    if (modes != 1) throw UsageError("give one of --growth, --keys FILE.json and --zoom-to X,Y");
+    if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to film");
+    const bool growth = parser.isSet(QStringLiteral("growth"));
+    std::tie(job.width, job.height) = frameSize(parser, growth ? std::pair{700, 700} : std::pair{1280, 720});
+    job.target = filmTargetFrom(parser);
+    const FilmTarget& target = job.target;
+    const int width = job.width, height = job.height;
+    if (!target.frameFolder) checkVideoSize(videoFormatOf(target.path), width, height);
+
+    // Every option is checked before the picture is read.
+    const int perPass = static_cast<int>(numberOption(parser, QStringLiteral("per-pass"), 1, 700, 8));
+    const int hold = static_cast<int>(numberOption(parser, QStringLiteral("hold"), 0, 100000, target.framesPerSecond));
+    const double depth = decimalOption(parser, QStringLiteral("depth"), 1, 1e6, 50);
+    const std::pair<double, double> point = parser.isSet(QStringLiteral("zoom-to"))
+                                                ? canvasPoint(parser.value(QStringLiteral("zoom-to")))
+                                                : std::pair{0.0, 0.0};
+    std::vector<Keyframe> keys;
+    if (parser.isSet(QStringLiteral("keys"))) keys = readKeyframes(pathArgument(parser.value(QStringLiteral("keys"))));
+    const double seconds = decimalOption(parser, QStringLiteral("seconds"), 0.001, 86400,
+                                         keys.empty() ? 10 : std::max(keys.back().t, 1.0));
+
+    job.passes = pictureRecord(pathArgument(parser.positionalArguments().first()));
+    if (growth)
+        job.plan = growthFrames(job.passes.size(), perPass, hold, width, height);
+    else if (!keys.empty())
+        job.plan = flightFrames(CameraPath::through(keys), job.passes.size(), target.framesPerSecond, seconds);
+    else
+        job.plan = flightFrames(CameraPath::zoomInto(point.first, point.second, depth, width, height, seconds),
+                                job.passes.size(), target.framesPerSecond, seconds);
+    return job;
+}
+
+QStringList frameShapingOptions(const QCommandLineParser& parser)
+{
+    QStringList options;
+    for (const char* name : {"growth", "keys", "zoom-to", "depth", "size", "fps", "seconds", "per-pass", "hold"}) {
+        const QString option = QString::fromLatin1(name);
+        if (!parser.isSet(option)) continue;
+        options << QStringLiteral("--") + option;
+        if (option != QStringLiteral("growth")) options << parser.value(option);
+    }
+    return options;
+}
+
+}  // namespace velto::cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "film/film_output.h"
+#include "render/pass_record.h"
+
+#include <QCommandLineParser>
+
+#include <vector>
+
+namespace velto::cli {
+
+// The options of a film (velto022 film, and farm film which passes them on).
+void addFilmOptions(QCommandLineParser& parser);
+
+// A film asked for: the picture's passes, the frames, their size and where
+// they go.
+struct FilmJob {
+    std::vector<PassRecord> passes;
+    std::vector<FilmFrame> plan;
+    int width = 0, height = 0;
+    FilmTarget target;
+};
+
+// The film the parsed options ask for, every option checked before the
+// picture is read. Bad usage throws UsageError.
+FilmJob filmJobFrom(const QCommandLineParser& parser);
+// Where the film goes (-o) and at what rate and quality.
+FilmTarget filmTargetFrom(const QCommandLineParser& parser);
+// The options that shape the frames (mode, size, rate, length...), as given,
+// to pass on to another run of film.
+QStringList frameShapingOptions(const QCommandLineParser& parser);
+
+}  // namespace velto::cli

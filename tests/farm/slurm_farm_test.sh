@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# A real one-node Slurm cluster in a private folder: munged, slurmctld and
+# slurmd started here with their own key, socket, ports and slurm.conf, as
+# root and without systemd. A print of a picture in 4 bands with its join,
+# and a film's PNG frames in 3 ranges, each compared with the same work done
+# in one process; then every daemon started here is stopped by its pid and
+# the folder removed. The machine's own munge and Slurm set-up is not used.
+# Usage: slurm_farm_test.sh <path to velto022>
+set -euo pipefail
+program="$(realpath "$1")"
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ "$(id -u)" = 0 ] || skip "the cluster's daemons run as root here, and this test is not running as root"
+for daemon in munged slurmctld slurmd sbatch squeue sinfo; do
+  command -v "$daemon" > /dev/null || [ -x "/usr/sbin/$daemon" ] || fail "$daemon is missing (scripts/install-deps.sh installs it)"
+done
+
+work="$(mktemp -d /tmp/velto022-slurm.XXXXXX)"
+chmod 755 "$work"
+pids=()
+stop() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2> /dev/null || true
+  done
+  rm -rf "$work"
+}
+trap stop EXIT
+
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 30000))
+    ss -Hltn "sport = :$port" | grep -q . || { echo "$port"; return; }
+  done
+}
+mkdir -p "$work/munge" "$work/state" "$work/spool" "$work/log" "$work/in" "$work/out" "$work/single"
+chmod 700 "$work/munge"
+head -c 1024 /dev/urandom > "$work/munge/munge.key"
+chmod 400 "$work/munge/munge.key"
+/usr/sbin/munged --socket="$work/munge/socket" --key-file="$work/munge/munge.key" \
+  --pid-file="$work/munge/munged.pid" --log-file="$work/munge/munged.log" --seed-file="$work/munge/seed" --force
+pids+=("$(cat "$work/munge/munged.pid")")
+
+controller_port=$(free_port) daemon_port=$(free_port)
+cat > "$work/slurm.conf" <<CONF
+ClusterName=velto022test
+SlurmctldHost=localhost(127.0.0.1)
+SlurmctldPort=$controller_port
+SlurmdPort=$daemon_port
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+AuthInfo=socket=$work/munge/socket
+CredType=cred/munge
+StateSaveLocation=$work/state
+SlurmdSpoolDir=$work/spool
+SlurmctldPidFile=$work/slurmctld.pid
+SlurmdPidFile=$work/slurmd.pid
+SlurmctldLogFile=$work/log/slurmctld.log
+SlurmdLogFile=$work/log/slurmd.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_Core
+SchedulerType=sched/backfill
+MpiDefault=none
+ReturnToService=2
+JobCompType=jobcomp/none
+AccountingStorageType=accounting_storage/none
+JobAcctGatherType=jobacct_gather/none
+MailProg=/bin/true
+NodeName=localhost NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
+PartitionName=velto022 Nodes=localhost Default=YES MaxTime=INFINITE State=UP
+CONF
+export SLURM_CONF="$work/slurm.conf"
+/usr/sbin/slurmctld -f "$SLURM_CONF" -i
+for _ in $(seq 50); do [ -s "$work/slurmctld.pid" ] && break; sleep 0.1; done
+pids+=("$(cat "$work/slurmctld.pid")")
+/usr/sbin/slurmd -f "$SLURM_CONF" -N localhost
+for _ in $(seq 50); do [ -s "$work/slurmd.pid" ] && break; sleep 0.1; done
+pids+=("$(cat "$work/slurmd.pid")")
+for _ in $(seq 100); do sinfo -h -o %t 2> /dev/null | grep -q idle && break; sleep 0.2; done
+sinfo -h -o %t | grep -q idle || fail "the node did not come up: $(tail -3 "$work/log/slurmctld.log")"
+echo "cluster up"
+
+# Jobs are submitted from the work folder, where their logs go.
+cd "$work"
+wait_for() {
+  local ids="$1"
+  for _ in $(seq 900); do
+    [ -z "$(squeue -h -j "$ids" 2> /dev/null)" ] && return
+    sleep 0.2
+  done
+  fail "jobs $ids did not finish: $(squeue)"
+}
+
+"$program" random --style 2 --seed 21 --draws 3 -o "$work/in" > /dev/null
+picture="$work/in/velto022_2_21_1.png"
+
+# A print at 8x in four bands, then the join.
+jobs=$("$program" farm print "$picture" -s 8 --tasks 4 -o "$work/out/print.png")
+[ "$(echo "$jobs" | wc -l)" = 2 ] || fail "farm print did not print two jobs: $jobs"
+# A film's PNG frames in three ranges.
+film_jobs=$("$program" farm film "$picture" --zoom-to 250,300 --depth 6 --seconds 1 --fps 8 --size 320x180 --tasks 3 \
+  -o "$work/out/frames/")
+wait_for "$(printf "%s\n%s\n" "$jobs" "$film_jobs" | awk '{print $1}' | paste -sd,)"
+cat "$work"/slurm-*.out 2> /dev/null | grep -v '^$' | head -5 || true
+
+"$program" render "$picture" -s 8 -o "$work/single/print.png"
+pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum; }
+[ -f "$work/out/print.png" ] || fail "the join made no picture: $(cat "$work"/slurm-*.out)"
+[ "$(pixels "$work/out/print.png")" = "$(pixels "$work/single/print.png")" ] || fail "the farm's print differs"
+"$program" film "$picture" --zoom-to 250,300 --depth 6 --seconds 1 --fps 8 --size 320x180 -o "$work/single/frames/"
+[ "$(ls "$work/out/frames" | wc -l)" = 8 ] || fail "the film has other frames than 8: $(ls "$work/out/frames")"
+for frame in "$work"/single/frames/*.png; do
+  cmp -s "$frame" "$work/out/frames/$(basename "$frame")" || fail "frame $(basename "$frame") differs"
+done
+echo "slurm farm test passed"
