@@ -12,8 +12,8 @@ using namespace certified;
 namespace {
 
 template <int Style>
-[[gnu::always_inline]] inline double bandFromAxes(const Constants& k, const CertifiedField::AxisValues& column, double y,
-                                                  double rowFirst, double rowSecond)
+[[gnu::always_inline]] inline double bandFromAxes(const Constants& k, const CertifiedField::AxisValues& column,
+                                                  double y, double rowFirst, double rowSecond)
 {
     const Bounded X{column.coordinate, 0}, Y{y, 0};
     Bounded p{0, 0}, q{0, 0};
@@ -33,9 +33,9 @@ template <int Style>
 
 template <int Style>
 [[gnu::always_inline]] inline int bandsFromAxesOfStyle(const Constants& k, const CertifiedField::AxisValues& column,
-                                                        const double* __restrict y, const double* __restrict first,
-                                                        const double* __restrict second,
-                                                        std::int32_t* __restrict out, int count)
+                                                       const double* __restrict y, const double* __restrict first,
+                                                       const double* __restrict second, std::int32_t* __restrict out,
+                                                       int count)
 {
     if constexpr (Style == 0) {
         const Bounded X{column.coordinate, 0};
@@ -50,19 +50,19 @@ template <int Style>
     return undecided;
 }
 
-using AxesFunction = int (*)(const Constants&, const CertifiedField::AxisValues&, const double*, const double*, const double*,
-                              std::int32_t*, int);
+using AxesFunction = int (*)(const Constants&, const CertifiedField::AxisValues&, const double*, const double*,
+                             const double*, std::int32_t*, int);
 
-#define VELTO_AXES(Name, Target, Style)                                                                    \
-    Target int Name(const Constants& k, const CertifiedField::AxisValues& column, const double* y, const double* first,  \
-                     const double* second, std::int32_t* out, int count)                                  \
-    {                                                                                                      \
-        return bandsFromAxesOfStyle<Style>(k, column, y, first, second, out, count);                       \
+#define VELTO_AXES(Name, Target, Style)                                                                                \
+    Target int Name(const Constants& k, const CertifiedField::AxisValues& column, const double* y,                     \
+                    const double* first, const double* second, std::int32_t* out, int count)                           \
+    {                                                                                                                  \
+        return bandsFromAxesOfStyle<Style>(k, column, y, first, second, out, count);                                   \
     }
-#define VELTO_AXES_FOR(Set, Target)                                                                        \
-    VELTO_AXES(axes0##Set, Target, 0)                                                                      \
-    VELTO_AXES(axes1##Set, Target, 1)                                                                      \
-    VELTO_AXES(axes2##Set, Target, 2)                                                                      \
+#define VELTO_AXES_FOR(Set, Target)                                                                                    \
+    VELTO_AXES(axes0##Set, Target, 0)                                                                                  \
+    VELTO_AXES(axes1##Set, Target, 1)                                                                                  \
+    VELTO_AXES(axes2##Set, Target, 2)                                                                                  \
     constexpr AxesFunction axesBy##Set[] = {axes0##Set, axes1##Set, axes2##Set};
 VELTO_FOR_EACH_VECTOR_SET(VELTO_AXES_FOR)
 #undef VELTO_AXES_FOR
@@ -76,10 +76,10 @@ bool CertifiedField::takesAxes(int warpStyle)
 }
 
 int CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, const double* y, const double* first,
-                                   const double* second, std::int32_t* band, int count) const
+                                  const double* second, std::int32_t* band, int count) const
 {
-    return forVectorSet(set_, axesByBaseline[style_], axesByAvx2[style_], axesByAvx512[style_])(
-        k_, column, y, first, second, band, count);
+    return forVectorSet(set_, axesByBaseline[style_], axesByAvx2[style_], axesByAvx512[style_])(k_, column, y, first,
+                                                                                                second, band, count);
 }
 
 }  // namespace velto

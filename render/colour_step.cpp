@@ -60,11 +60,11 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
     return count;
 }
 
-#define VELTO_APPLY(Set, Target)                                                                            \
-    Target int apply##Set(const Constants& k, const std::int32_t* ring, int rows, std::int32_t* red,       \
-                          std::int32_t* green, std::int32_t* blue, std::int32_t* pending)                  \
-    {                                                                                                       \
-        return applyColumn(k, ring, rows, red, green, blue, pending);                                       \
+#define VELTO_APPLY(Set, Target)                                                                                       \
+    Target int apply##Set(const Constants& k, const std::int32_t* ring, int rows, std::int32_t* red,                   \
+                          std::int32_t* green, std::int32_t* blue, std::int32_t* pending)                              \
+    {                                                                                                                  \
+        return applyColumn(k, ring, rows, red, green, blue, pending);                                                  \
     }
 VELTO_FOR_EACH_VECTOR_SET(VELTO_APPLY)
 #undef VELTO_APPLY
@@ -78,11 +78,14 @@ ColourStep::ColourStep(const PassValues& v, VectorSet set)
     // precision, then rounded to a double.
     const std::int32_t strength = static_cast<std::int32_t>(10 * static_cast<std::int64_t>(v.S));
     // No reciprocal of a fade of 0 or less: no pixel lies in such a band.
-    k_ = {v.F > 0 ? 1.0 / v.F : 0.0, static_cast<double>(static_cast<long double>(strength) / 1000), v.F, {v.Mr, v.Mg, v.Mb}};
+    k_ = {v.F > 0 ? 1.0 / v.F : 0.0,
+          static_cast<double>(static_cast<long double>(strength) / 1000),
+          v.F,
+          {v.Mr, v.Mg, v.Mb}};
 }
 
-int ColourStep::apply(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,
-                      std::int32_t* blue, std::int32_t* pending) const
+int ColourStep::apply(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green, std::int32_t* blue,
+                      std::int32_t* pending) const
 {
     return apply_(k_, ring, rows, red, green, blue, pending);
 }

@@ -13,8 +13,7 @@ void setUp()
     _FPU_GETCW(control);
     // Both precision-control bits set select the 64-bit significand; every
     // exception stays masked, so errors only raise flags.
-    control |= _FPU_EXTENDED | _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM |
-               _FPU_MASK_UM | _FPU_MASK_PM;
+    control |= _FPU_EXTENDED | _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
     _FPU_SETCW(control);
     clearErrors();
 }

@@ -67,7 +67,10 @@ void drawPassOnRow(const PassRecord& record, const std::vector<std::int32_t>& cu
     }
     if (count == 0) return;
     const Field field(v);
-    if (!passCanFail(v)) {
+    if (!passCanFail(v) && !v.drawn) {
+        // Not drawn and unable to fail: every point takes the canvas colour.
+        clearColumnPlanes(v, count, g.red.data(), g.green.data(), g.blue.data());
+    } else if (!passCanFail(v)) {
         const CertifiedField certified(field);
         certifiedPointBands<Style>(field, certified, g.dx.data(), g.dy.data(), g.bx.data(), g.by.data(), g.band.data(),
                                    count);

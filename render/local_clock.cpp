@@ -13,8 +13,8 @@ LocalTime SystemClock::now() const
     std::tm local{};
     localtime_r(&seconds, &local);
     const auto millis = duration_cast<milliseconds>(moment.time_since_epoch()).count() % 1000;
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,        local.tm_sec,     static_cast<int>(millis)};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,           local.tm_hour,
+            local.tm_min,         local.tm_sec,     static_cast<int>(millis)};
 }
 
 }  // namespace velto

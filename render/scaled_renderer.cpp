@@ -98,6 +98,12 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
             }
         }
         if (certified) {
+            // A pass that cannot fail and is not drawn paints every point in
+            // the canvas colour, whatever its band.
+            if (!v.drawn) {
+                clearColumnPlanes(v, rows, &piece.at(0, column, 0), &piece.at(1, column, 0), &piece.at(2, column, 0));
+                continue;
+            }
             // A pass that cannot fail: the doubles first, as in the window.
             for (int row = 0; row < rows; ++row) {
                 bx[row] = Style == 4 ? bases[row].x : v.Bx;
@@ -157,11 +163,16 @@ void ScaledRenderer::renderPiece(int top, int rows, int firstColumn, int endColu
             drawPassOfStyle<FastTrig>(record, scale_, piece, trig_);
     }
     floating_point::clearErrors();
+    const std::size_t channel = static_cast<std::size_t>(piece.columns) * rows;
     for (int line = 0; line < rows; ++line) {
         std::uint8_t* out = rgb + (static_cast<std::size_t>(line) * size() + firstColumn) * 3;
-        const int row = rows - 1 - line;  // output lines run from the top
-        for (int column = 0; column < piece.columns; ++column)
-            for (int c = 0; c < 3; ++c) out[3 * column + c] = static_cast<std::uint8_t>(piece.at(c, column, row));
+        // Output lines run from the top; a plane's column holds its rows from the bottom.
+        const std::int32_t* red = piece.planes.data() + (rows - 1 - line);
+        for (int column = 0; column < piece.columns; ++column, red += rows) {
+            out[3 * column] = static_cast<std::uint8_t>(red[0]);
+            out[3 * column + 1] = static_cast<std::uint8_t>(red[channel]);
+            out[3 * column + 2] = static_cast<std::uint8_t>(red[2 * channel]);
+        }
     }
 }
 
