@@ -2,10 +2,10 @@
 // alone, and rendered and encoded as H.264.
 #include "document/picture_document.h"
 #include "export/video_encoder.h"
-#include "film/encoding_queue.h"
 #include "film/film_plan.h"
 #include "render/floating_point.h"
 #include "render/frame_renderer.h"
+#include "render/hand_off.h"
 #include "render/no_screen.h"
 
 #include <benchmark/benchmark.h>
@@ -60,12 +60,13 @@ void FlightFramesEncoded(benchmark::State& state)
     const std::string path = "/tmp/velto_film_bench_" + std::to_string(::getpid()) + ".mp4";
     velto::VideoEncoder encoder(path, 1280, 720, 30, velto::defaultQuality(velto::VideoFormat::H264));
     {
-        velto::EncodingQueue queue(encoder);
+        velto::HandOff<std::vector<std::uint8_t>> queue(
+            [&encoder](std::vector<std::uint8_t>& rgb) { encoder.addFrame(rgb.data()); });
         std::size_t n = 0;
         for (auto _ : state) {
             std::vector<std::uint8_t> rgb(std::size_t{3} * 1280 * 720);
             renderer.render(plan[n].camera, plan[n].progress, rgb.data());
-            queue.push(std::move(rgb));
+            queue.give(std::move(rgb));
             n = (n + 1) % plan.size();
         }
         queue.drain();

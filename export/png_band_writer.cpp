@@ -14,8 +14,6 @@
 namespace velto {
 namespace {
 
-constexpr std::size_t maxWaitingBands = 2;
-
 void appendToString(png_structp png, png_bytep data, png_size_t length)
 {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
@@ -77,41 +75,25 @@ std::string pngHeader(int width, int height, const PictureTexts& texts, int dots
 }
 
 PngBandWriter::PngBandWriter(const std::string& path, std::string header, int width)
-    : path_(path), file_(path), width_(width), adler_(adler32(0, nullptr, 0))
+    : path_(path), file_(path), width_(width), adler_(adler32(0, nullptr, 0)),
+      bands_([this](std::vector<std::uint8_t>& band) { compress(band); })
 {
     if (file_.error() != 0) throwCannotCreate(path_, file_.error());
     // The zlib header goes out with the first band's data.
     pending_.assign(std::begin(zlibHeader), std::end(zlibHeader));
     if (const int error = file_.write(header)) throwCannotCreate(path_, error);
-    thread_ = std::thread([this] { compress(); });
 }
 
-PngBandWriter::~PngBandWriter()
-{
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-}
+PngBandWriter::~PngBandWriter() = default;
 
 void PngBandWriter::add(std::vector<std::uint8_t> rows)
 {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return bands_.size() < maxWaitingBands || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
-    bands_.push_back(std::move(rows));
-    changed_.notify_all();
+    bands_.give(std::move(rows));
 }
 
 void PngBandWriter::finish()
 {
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return (bands_.empty() && !busy_) || failure_; });
-        if (failure_) std::rethrow_exception(failure_);
-    }
+    bands_.drain();
     writeChunk("IDAT", pending_ + zlibEnd(adler_));
     writeChunk("IEND", {});
     if (const int error = file_.commit()) throwCannotCreate(path_, error);
@@ -130,35 +112,14 @@ void PngBandWriter::writeChunk(const char* type, const std::string& data)
     if (const int error = file_.write(chunk)) throwCannotCreate(path_, error);
 }
 
-void PngBandWriter::compress()
+void PngBandWriter::compress(const std::vector<std::uint8_t>& band)
 {
-    std::vector<std::uint8_t> filtered;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return !bands_.empty() || stopping_; });
-        if (stopping_) return;
-        std::vector<std::uint8_t> band = std::move(bands_.front());
-        bands_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        std::exception_ptr failure;
-        try {
-            const std::size_t rowBytes = std::size_t{3} * static_cast<std::size_t>(width_);
-            filterRows(band.data(), band.size() / rowBytes, width_, filtered);
-            adler_ = static_cast<std::uint32_t>(adler32_z(adler_, filtered.data(), filtered.size()));
-            std::string data = std::move(pending_);
-            pending_.clear();
-            deflate_.add(filtered.data(), filtered.size(), data);
-            writeChunk("IDAT", data);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        lock.lock();
-        busy_ = false;
-        if (failure) failure_ = failure;
-        changed_.notify_all();
-        if (failure_) return;
-    }
+    filterRows(band.data(), band.size() / (std::size_t{3} * static_cast<std::size_t>(width_)), width_, filtered_);
+    adler_ = static_cast<std::uint32_t>(adler32_z(adler_, filtered_.data(), filtered_.size()));
+    std::string data = std::move(pending_);
+    pending_.clear();
+    deflate_.add(filtered_.data(), filtered_.size(), data);
+    writeChunk("IDAT", data);
 }
 
 }  // namespace velto

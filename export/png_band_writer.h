@@ -2,14 +2,10 @@
 
 #include "export/sync_deflate.h"
 #include "params/atomic_file.h"
+#include "render/hand_off.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace velto {
@@ -34,7 +30,7 @@ public:
     void finish();
 
 private:
-    void compress();
+    void compress(const std::vector<std::uint8_t>& band);
     void writeChunk(const char* type, const std::string& data);
 
     std::string path_;
@@ -43,12 +39,8 @@ private:
     SyncDeflate deflate_;
     std::uint32_t adler_;
     std::string pending_;  // bytes of image data not yet written: the zlib header at first
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::vector<std::uint8_t>> bands_;
-    bool busy_ = false, stopping_ = false;
-    std::exception_ptr failure_;
-    std::thread thread_;
+    std::vector<std::uint8_t> filtered_;
+    HandOff<std::vector<std::uint8_t>> bands_;  // last: its thread uses the rest
 };
 
 // The bytes of a PNG before its image data: signature, header, the

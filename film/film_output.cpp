@@ -4,7 +4,7 @@
 #include "export/scaled_png.h"
 #include "history/record_file.h"
 #include "export/video_encoder.h"
-#include "film/encoding_queue.h"
+#include "render/hand_off.h"
 #include "params/velto_error.h"
 
 #include <cstdio>
@@ -26,12 +26,12 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
 {
     FrameRenderer renderer(passes, width, height, pool, maxThreads);
     std::optional<VideoEncoder> encoder;
-    std::optional<EncodingQueue> queue;
+    std::optional<HandOff<std::vector<std::uint8_t>>> queue;
     if (!target.frameFolder) {
         const VideoFormat format = videoFormatOf(target.path);
         encoder.emplace(target.path, width, height, target.framesPerSecond,
                         target.quality < 0 ? defaultQuality(format) : target.quality);
-        queue.emplace(*encoder);
+        queue.emplace([&encoder](std::vector<std::uint8_t>& frame) { encoder->addFrame(frame.data()); });
     }
     // Each frame says which picture and frame it is.
     const std::string picture = passesHash(passes);
@@ -40,7 +40,7 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
         std::vector<std::uint8_t> rgb(frameBytes);
         if (!renderer.render(plan[n].camera, plan[n].progress, rgb.data(), cancel)) return false;
         if (queue)
-            queue->push(std::move(rgb));
+            queue->give(std::move(rgb));
         else
             writeFramePng(framePath(target.path, n), rgb.data(), width, height, Placement::Replace, pieceKeyword,
                           "{\"picture\":\"" + picture + "\",\"frame\":" + std::to_string(n) + "}");
@@ -69,7 +69,8 @@ bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, cons
     const VideoFormat format = videoFormatOf(target.path);
     VideoEncoder encoder(target.path, frame.width, frame.height, target.framesPerSecond,
                          target.quality < 0 ? defaultQuality(format) : target.quality);
-    EncodingQueue queue(encoder);
+    HandOff<std::vector<std::uint8_t>> queue(
+        [&encoder](std::vector<std::uint8_t>& rgb) { encoder.addFrame(rgb.data()); });
     for (std::size_t n = 0; n < count; ++n) {
         if (cancel && cancel->load()) return false;
         const std::string path = framePath(folder, n);
@@ -82,7 +83,7 @@ bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, cons
             throw Error("\"" + path + "\" is " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
                         ", not the first frame's " + std::to_string(encoder.width()) + " x " +
                         std::to_string(encoder.height()));
-        queue.push(std::move(frame.rgb));
+        queue.give(std::move(frame.rgb));
         progress(static_cast<double>(n + 1) / static_cast<double>(count));
     }
     queue.drain();

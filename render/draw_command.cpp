@@ -3,7 +3,7 @@
 #include "params/velto_error.h"
 #include "render/cursor_runs.h"
 #include "render/pass_preparation.h"
-#include "render/still_cursor.h"
+#include "render/no_screen.h"
 
 #include <chrono>
 
@@ -21,7 +21,7 @@ void DrawCommand::run(PassKind kind, int styleIndex)
 
 void DrawCommand::runWith(RandomGenerator& source, CursorPoint cursor, int styleIndex)
 {
-    StillCursor still(cursor);
+    NoScreen still(cursor);  // the cursor stands still
     runFrom(PassKind::Draw, styleIndex, source, still);
 }
 

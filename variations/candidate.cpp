@@ -2,7 +2,7 @@
 
 #include "render/cursor_runs.h"
 #include "render/pass_preparation.h"
-#include "render/still_cursor.h"
+#include "render/no_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -103,7 +103,7 @@ Candidate CandidatePreviewer::preview(const VariationBase& base, const Variation
     const PassValues values = prepareCandidatePass(panel, base, candidate);
     planes_ = base.planes;
     copyPixels(base, canvas_);
-    StillCursor cursor(candidate.cursor);
+    NoScreen cursor(candidate.cursor);
     candidate.pass.values = values;
     candidate.pass.outcome = loop_.run(Field(values), planes_, canvas_, cursor, PassOptions{});
     if (values.style == 4) candidate.pass.cursor = encodeCursorRuns(loop_.readings(), candidate.pass.outcome.stopPixel);
