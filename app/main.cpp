@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <utility>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,24 +139,20 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("picture"),
                                  QStringLiteral("A saved picture (.png or .json) to open and go on with."),
                                  QStringLiteral("[picture]"));
-    parser.addPositionalArgument(QStringLiteral("render"),
-                                 QStringLiteral("velto022 render --help: render a saved picture at a larger size."),
-                                 QStringLiteral(" | render ..."));
-    parser.addPositionalArgument(QStringLiteral("random"),
-                                 QStringLiteral("velto022 random --help: make pictures from Random draws."),
-                                 QStringLiteral(" | random ..."));
-    parser.addPositionalArgument(QStringLiteral("variations"),
-                                 QStringLiteral("velto022 variations --help: make variations of a saved picture."),
-                                 QStringLiteral(" | variations ..."));
-    parser.addPositionalArgument(QStringLiteral("film"),
-                                 QStringLiteral("velto022 film --help: make a film of a saved picture."),
-                                 QStringLiteral(" | film ..."));
-    parser.addPositionalArgument(
-        QStringLiteral("join"), QStringLiteral("velto022 join --help: join the bands of a picture rendered in pieces."),
-        QStringLiteral(" | join ..."));
-    parser.addPositionalArgument(QStringLiteral("farm"),
-                                 QStringLiteral("velto022 farm --help: share renders, films and batches out on Slurm."),
-                                 QStringLiteral(" | farm ..."));
+    // Each subcommand has its own --help.
+    for (const auto& [name, purpose] : {
+             std::pair{"render", "render a saved picture at a larger size"},
+             std::pair{"random", "make pictures from Random draws"},
+             std::pair{"variations", "make variations of a saved picture"},
+             std::pair{"film", "make a film of a saved picture"},
+             std::pair{"join", "join the bands of a picture rendered in pieces"},
+             std::pair{"farm", "share renders, films and batches out on Slurm"},
+         }) {
+        const QString command = QString::fromLatin1(name);
+        parser.addPositionalArgument(
+            command, QStringLiteral("velto022 %1 --help: %2.").arg(command, QString::fromLatin1(purpose)),
+            QStringLiteral(" | %1 ...").arg(command));
+    }
     // --help and --version are answered before the window system is opened,
     // so they work without a display.
     const QStringList given = arguments(argc, argv);

@@ -21,4 +21,9 @@ void refuseToReplace(const std::string& path, bool overwrite)
         throw Error("\"" + path + "\" exists; give --overwrite to replace it");
 }
 
+void refuseToReplacePicture(const std::string& png, bool overwrite)
+{
+    for (const char* ending : {"", ".ini", ".json"}) refuseToReplace(png + ending, overwrite);
+}
+
 }  // namespace velto::cli

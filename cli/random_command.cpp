@@ -104,9 +104,7 @@ int randomCommand(const QStringList& arguments)
     // Every name is checked before the first picture, so a refused batch
     // leaves nothing half done.
     job.overwrite = parser.isSet(QStringLiteral("overwrite"));
-    for (int index = first; index < end; ++index)
-        for (const char* ending : {"", ".ini", ".json"})
-            refuseToReplace(pictureName(job, index) + ending, job.overwrite);
+    for (int index = first; index < end; ++index) refuseToReplacePicture(pictureName(job, index), job.overwrite);
     createOutputFolder(job.folder);
     ProgressBar bar("pictures", end - first);
     for (int index = first; index < end; ++index) {

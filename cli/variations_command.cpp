@@ -92,8 +92,7 @@ int variationsCommand(const QStringList& arguments)
         parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
     const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
     for (int index = 0; index < count; ++index)
-        for (const char* end : {"", ".ini", ".json"})
-            refuseToReplace(pictureName(folder, input, choice.seed, index) + end, overwrite);
+        refuseToReplacePicture(pictureName(folder, input, choice.seed, index), overwrite);
 
     NoScreen screen;
     PictureDocument document(std::make_unique<SettingsInMemory>(), screen, threads);
