@@ -37,10 +37,10 @@ CursorPoint cursorAt(const PassRecord& record, const std::vector<std::int32_t>& 
 }
 
 template <int Style>
-void drawPassOnRow(const PassRecord& record, const std::vector<std::int32_t>& cursorEnds,
-                   const std::vector<CameraPoint>& points, std::int32_t from, std::int32_t to, std::int32_t* planes,
-                   Gathered& g)
+void drawPassOnRow(const FrameRenderer::DrawnPass& pass, const std::vector<CameraPoint>& points, std::int32_t from,
+                   std::int32_t to, std::int32_t* planes, Gathered& g)
 {
+    const PassRecord& record = pass.record;
     const PassValues& v = record.values;
     const int width = static_cast<int>(points.size());
     to = std::min(to, record.outcome.stopPixel);
@@ -53,7 +53,7 @@ void drawPassOnRow(const PassRecord& record, const std::vector<std::int32_t>& cu
         g.dx[count] = static_cast<double>(p.x - v.Cx);
         g.dy[count] = static_cast<double>(p.y - v.Cy);
         if constexpr (Style == 4) {
-            const CursorPoint reading = cursorAt(record, cursorEnds, p.pixel);
+            const CursorPoint reading = cursorAt(record, pass.cursorEnds, p.pixel);
             g.bx[count] = std::max(1, reading.x);
             g.by[count] = std::max(1, reading.y);
         } else {
@@ -66,16 +66,14 @@ void drawPassOnRow(const PassRecord& record, const std::vector<std::int32_t>& cu
         ++count;
     }
     if (count == 0) return;
-    const Field field(v);
-    if (!passCanFail(v) && !v.drawn) {
+    const Field& field = pass.field;
+    if (!pass.canFail && !v.drawn) {
         // Not drawn and unable to fail: every point takes the canvas colour.
         clearColumnPlanes(v, count, g.red.data(), g.green.data(), g.blue.data());
-    } else if (!passCanFail(v)) {
-        const CertifiedField certified(field);
-        certifiedPointBands<Style>(field, certified, g.dx.data(), g.dy.data(), g.bx.data(), g.by.data(), g.band.data(),
-                                   count);
-        commitColumnPlanes(v, ColourStep(v, bestVectorSet()), g.band.data(), count, g.red.data(), g.green.data(),
-                           g.blue.data());
+    } else if (!pass.canFail) {
+        certifiedPointBands<Style>(field, *pass.certified, g.dx.data(), g.dy.data(), g.bx.data(), g.by.data(),
+                                   g.band.data(), count);
+        commitColumnPlanes(v, *pass.step, g.band.data(), count, g.red.data(), g.green.data(), g.blue.data());
     } else {
         // A point may fail where no canvas pixel did; it keeps its colour.
         for (int n = 0; n < count; ++n) {
@@ -98,16 +96,23 @@ void drawPassOnRow(const PassRecord& record, const std::vector<std::int32_t>& cu
 
 }  // namespace
 
+FrameRenderer::DrawnPass::DrawnPass(PassRecord passRecord)
+    : record(std::move(passRecord)), field(record.values), canFail(passCanFail(record.values))
+{
+    if (!canFail && record.values.drawn) {
+        certified.emplace(field);
+        step.emplace(record.values, bestVectorSet());
+    }
+    std::int32_t end = 0;
+    for (const CursorRun& run : record.cursor) cursorEnds.push_back(end += run.count);
+}
+
 FrameRenderer::FrameRenderer(std::vector<PassRecord> passes, int width, int height, WorkerPool& pool, int maxThreads)
-    : passes_(std::move(passes)), width_(width), height_(height), pool_(pool), maxThreads_(maxThreads)
+    : width_(width), height_(height), pool_(pool), maxThreads_(maxThreads)
 {
     if (width < 1 || height < 1) throw Error("A frame needs at least one pixel each way");
-    for (const PassRecord& record : passes_) {
-        std::vector<std::int32_t> ends;
-        std::int32_t end = 0;
-        for (const CursorRun& run : record.cursor) ends.push_back(end += run.count);
-        cursorEnds_.push_back(std::move(ends));
-    }
+    passes_.reserve(passes.size());
+    for (PassRecord& record : passes) passes_.emplace_back(std::move(record));
     planes_.assign(std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
 }
 
@@ -166,9 +171,8 @@ void FrameRenderer::drawRows(int firstRow, int endRow, RecordProgress from, Reco
             const std::int32_t first = p == from.passes ? from.stopPixel : 0;
             const std::int32_t end = p == to.passes ? to.stopPixel : passPixelCount;
             if (first >= end) continue;
-            withWarpStyle(passes_[p].values.style, [&](auto style) {
-                drawPassOnRow<style>(passes_[p], cursorEnds_[p], points, first, end, planes, gathered);
-            });
+            withWarpStyle(passes_[p].record.values.style,
+                          [&](auto style) { drawPassOnRow<style>(passes_[p], points, first, end, planes, gathered); });
         }
     }
     floating_point::clearErrors();

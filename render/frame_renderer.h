@@ -1,6 +1,9 @@
 #pragma once
 
 #include "render/camera.h"
+#include "render/certified_field.h"
+#include "render/colour_step.h"
+#include "render/field.h"
 #include "render/pass_record.h"
 #include "render/pixel_loop.h"
 #include "render/worker_pool.h"
@@ -8,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velto {
@@ -43,9 +47,21 @@ public:
 private:
     void drawRows(int firstRow, int endRow, RecordProgress from, RecordProgress to);
 
-    std::vector<PassRecord> passes_;
-    // Where each cursor run of a cursor-following pass ends, in canvas pixels.
-    std::vector<std::vector<std::int32_t>> cursorEnds_;
+public:
+    // What a pass needs for every row of every frame, made once.
+    struct DrawnPass {
+        explicit DrawnPass(PassRecord passRecord);
+        PassRecord record;
+        Field field;
+        bool canFail;
+        std::optional<CertifiedField> certified;  // a pass that cannot fail and is drawn
+        std::optional<ColourStep> step;
+        // Where each cursor run of a cursor-following pass ends, in canvas pixels.
+        std::vector<std::int32_t> cursorEnds;
+    };
+
+private:
+    std::vector<DrawnPass> passes_;
     int width_, height_;
     WorkerPool& pool_;
     int maxThreads_;
