@@ -4,10 +4,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
+source "$root/scripts/compiler-cache.sh"
 # CI builds (CI set) treat warnings as errors.
 werror=OFF
 [ -z "${CI:-}" ] || werror=ON
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVELTO_WERROR="$werror" > /dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVELTO_WERROR="$werror" \
+  "${cache_launcher[@]}" > /dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --build "$root/build" -j "$(nproc)" "${targets[@]}"

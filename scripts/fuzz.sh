@@ -7,9 +7,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-10}"
 bash "$root/scripts/install-deps.sh" clang-16 libclang-rt-16-dev
+source "$root/scripts/compiler-cache.sh"
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELTO_FUZZ=ON -DVELTO_SANITIZE=address,undefined > /dev/null
+  -DVELTO_FUZZ=ON -DVELTO_SANITIZE=address,undefined "${cache_launcher[@]}" > /dev/null
 cmake --build "$build" -j "$(nproc)" --target velto_fuzzers
 mkdir -p "$build/findings"
 for corpus in "$root"/fuzz/corpus/*/; do

@@ -4,4 +4,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/build.sh"
 cd "$root/build"
-ctest --output-on-failure --timeout 600
+# Tests that share the X server, the Slurm cluster or the build tree hold a
+# resource lock; the rest run side by side.
+ctest --output-on-failure --timeout 900 -j "$(nproc)"

@@ -38,8 +38,8 @@ void referencePass(const PassValues& v, ColorPlanes& planes, const CursorPoint* 
             if (r >= v.F) continue;
             const std::int32_t maxima[3] = {v.Mr, v.Mg, v.Mb};
             for (int c = 0; c < 3; ++c)
-                planes.at(c, i, j) = getNewColorValueAt(planes, i, j, maxima[c], c, v.F,
-                                                        static_cast<std::int32_t>(r), 10 * v.S, 1000);
+                planes.at(c, i, j) =
+                    getNewColorValueAt(planes, i, j, maxima[c], c, v.F, static_cast<std::int32_t>(r), 10 * v.S, 1000);
         }
 }
 
@@ -89,11 +89,20 @@ PassValues randomPass(std::mt19937& dice, int style, bool stress)
     const int i = pick(0, 699), j = pick(0, 699);
     std::int64_t through = 0;
     switch (style) {
-    case 0: through = field.ringDistance<0, PlainTrig, Unchecked>(i, j, v.Bx, v.By); break;
-    case 1: through = field.ringDistance<1, PlainTrig, Unchecked>(i, j, v.Bx, v.By); break;
-    case 2: through = field.ringDistance<2, PlainTrig, Unchecked>(i, j, v.Bx, v.By); break;
-    case 3: through = field.ringDistance<3, PlainTrig, Unchecked>(i, j, v.Bx, v.By); break;
-    default: through = field.ringDistance<4, PlainTrig, Unchecked>(i, j, 300, 300);
+    case 0:
+        through = field.ringDistance<0, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+        break;
+    case 1:
+        through = field.ringDistance<1, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+        break;
+    case 2:
+        through = field.ringDistance<2, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+        break;
+    case 3:
+        through = field.ringDistance<3, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+        break;
+    default:
+        through = field.ringDistance<4, PlainTrig, Unchecked>(i, j, 300, 300);
     }
     v.W = static_cast<std::int32_t>(std::min<std::int64_t>(through, INT32_MAX));
     v.S = pick(50, 100);
@@ -105,62 +114,73 @@ PassValues randomPass(std::mt19937& dice, int style, bool stress)
 
 }  // namespace
 
-TEST(ExactPass, GivesTheBitsOfThePlainPassWithTheLibrarySine)
+// Forty sets, each its own test so that they run side by side: sets 0 to
+// 19 ordinary, 20 to 39 under stress, every style in turn. Each draws from a
+// generator of its own, so any set runs alone as it runs among the others.
+class ExactPassSet : public ::testing::TestWithParam<int> {};
+
+TEST_P(ExactPassSet, GivesTheBitsOfThePlainPassWithTheLibrarySine)
 {
-    std::mt19937 dice(2026);
+    const int set = GetParam();
+    std::mt19937 dice(2026 + static_cast<unsigned>(set));
     JumpyCursorHost host;
     PixelLoop loop;
     Canvas canvas;
     canvas.CanvasSpaz();
     exactFallbacks = 0;
     undecidedPixels = 0;
-    long undecidedInOrdinarySets = 0;
-    for (int set = 0; set < 40; ++set) {
-        if (set == 20) undecidedInOrdinarySets = undecidedPixels.load();
-        const int style = set % 5;
-        const PassValues v = randomPass(dice, style, set >= 20);
-        ColorPlanes fast;
-        for (int k = 0; k < 3 * 701 * 701; ++k) fast.data()[k] = static_cast<int>(dice() % 256);
-        const ColorPlanes before = fast;
-        ColorPlanes reference = fast;
-        // One thread reads every pixel's cursor for a cursor-following pass,
-        // so that its readings, and what it draws, do not hang on timing.
-        const PassOutcome outcome = loop.run(Field(v), fast, canvas, host, {TrigKind::Fast, style == 4 ? 1 : 2});
-        ASSERT_TRUE(outcome.completed()) << outcome.message;
-        switch (style) {
-        case 0: referencePass<0>(v, reference, loop.readings()); break;
-        case 1: referencePass<1>(v, reference, loop.readings()); break;
-        case 2: referencePass<2>(v, reference, loop.readings()); break;
-        case 3: referencePass<3>(v, reference, loop.readings()); break;
-        default: referencePass<4>(v, reference, loop.readings());
-        }
-        long changed = 0;
-        for (std::size_t k = 0; k < ColorPlanes::valueCount; ++k) changed += fast.data()[k] != before.data()[k];
-        EXPECT_GT(changed, 5000) << "set " << set << " draws too little to show anything: " << changed << " W " << v.W << " F " << v.F << " Z " << v.Z << " S " << v.S;
-        EXPECT_EQ(std::memcmp(fast.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
-            << "set " << set << ", style " << style;
-        // Every instruction set this processor runs, on the same readings.
-        const PassRecord record{v, outcome,
-                                style == 4 ? encodeCursorRuns(loop.readings(), passPixelCount) : std::vector<CursorRun>{}};
-        for (const VectorSet vectors : supportedVectorSets()) {
-            ColorPlanes replayed = before;
-            loop.replay(record, replayed, canvas, {TrigKind::Fast, 2, vectors});
-            EXPECT_EQ(std::memcmp(replayed.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
-                << "set " << set << ", style " << style << ", instruction set " << static_cast<int>(vectors);
-        }
-        // And the x87 sines alone, which passes that can fail take.
-        ColorPlanes x87 = before;
-        loop.replay(record, x87, canvas, {TrigKind::X87, 2});
-        EXPECT_EQ(std::memcmp(x87.data(), reference.data(), ColorPlanes::valueCount * 4), 0) << "set " << set;
+    const int style = set % 5;
+    const PassValues v = randomPass(dice, style, set >= 20);
+    ColorPlanes fast;
+    for (int k = 0; k < 3 * 701 * 701; ++k) fast.data()[k] = static_cast<int>(dice() % 256);
+    const ColorPlanes before = fast;
+    ColorPlanes reference = fast;
+    // One thread reads every pixel's cursor for a cursor-following pass,
+    // so that its readings, and what it draws, do not hang on timing.
+    const PassOutcome outcome = loop.run(Field(v), fast, canvas, host, {TrigKind::Fast, style == 4 ? 1 : 2});
+    ASSERT_TRUE(outcome.completed()) << outcome.message;
+    switch (style) {
+    case 0:
+        referencePass<0>(v, reference, loop.readings());
+        break;
+    case 1:
+        referencePass<1>(v, reference, loop.readings());
+        break;
+    case 2:
+        referencePass<2>(v, reference, loop.readings());
+        break;
+    case 3:
+        referencePass<3>(v, reference, loop.readings());
+        break;
+    default:
+        referencePass<4>(v, reference, loop.readings());
     }
-    // How often the doubles and then the x87 bound fell short, over all the
-    // sets' pixels and instruction sets.
-    const double pixels = 20 * 490000.0 * (1 + static_cast<double>(supportedVectorSets().size()));
-    RecordProperty("undecidedShareOrdinary", std::to_string(static_cast<double>(undecidedInOrdinarySets) / pixels));
-    RecordProperty("undecidedShareStress",
-                   std::to_string(static_cast<double>(undecidedPixels.load() - undecidedInOrdinarySets) / pixels));
+    long changed = 0;
+    for (std::size_t k = 0; k < ColorPlanes::valueCount; ++k) changed += fast.data()[k] != before.data()[k];
+    EXPECT_GT(changed, 5000) << "the set draws too little to show anything: " << changed << " W " << v.W << " F " << v.F
+                             << " Z " << v.Z << " S " << v.S;
+    EXPECT_EQ(std::memcmp(fast.data(), reference.data(), ColorPlanes::valueCount * 4), 0) << "style " << style;
+    // Every instruction set this processor runs, on the same readings.
+    const PassRecord record{v, outcome,
+                            style == 4 ? encodeCursorRuns(loop.readings(), passPixelCount) : std::vector<CursorRun>{}};
+    for (const VectorSet vectors : supportedVectorSets()) {
+        ColorPlanes replayed = before;
+        loop.replay(record, replayed, canvas, {TrigKind::Fast, 2, vectors});
+        EXPECT_EQ(std::memcmp(replayed.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
+            << "style " << style << ", instruction set " << static_cast<int>(vectors);
+    }
+    // And the x87 sines alone, which passes that can fail take.
+    ColorPlanes x87 = before;
+    loop.replay(record, x87, canvas, {TrigKind::X87, 2});
+    EXPECT_EQ(std::memcmp(x87.data(), reference.data(), ColorPlanes::valueCount * 4), 0);
+    // How often the doubles and then the x87 bound fell short, over the
+    // set's pixels and instruction sets.
+    const double pixels = 490000.0 * (1 + static_cast<double>(supportedVectorSets().size()));
+    RecordProperty("undecidedShare", std::to_string(static_cast<double>(undecidedPixels.load()) / pixels));
     RecordProperty("fallbackShare", std::to_string(static_cast<double>(exactFallbacks.load()) / (2 * pixels)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, ExactPassSet, ::testing::Range(0, 40));
 
 TEST(ExactPass, AZeroSpazValueFailsAtTheFirstPixelWithItsMessage)
 {
@@ -260,11 +280,20 @@ TEST(ExactPass, TheDoublesStayWithinTheirBound)
             if (!e.decided) continue;
             long double reference = 0;
             switch (style) {
-            case 0: reference = field.ringValueAt<0, PlainTrig, Unchecked>(dx, dy, bx, by); break;
-            case 1: reference = field.ringValueAt<1, PlainTrig, Unchecked>(dx, dy, bx, by); break;
-            case 2: reference = field.ringValueAt<2, PlainTrig, Unchecked>(dx, dy, bx, by); break;
-            case 3: reference = field.ringValueAt<3, PlainTrig, Unchecked>(dx, dy, bx, by); break;
-            default: reference = field.ringValueAt<4, PlainTrig, Unchecked>(dx, dy, bx, by);
+            case 0:
+                reference = field.ringValueAt<0, PlainTrig, Unchecked>(dx, dy, bx, by);
+                break;
+            case 1:
+                reference = field.ringValueAt<1, PlainTrig, Unchecked>(dx, dy, bx, by);
+                break;
+            case 2:
+                reference = field.ringValueAt<2, PlainTrig, Unchecked>(dx, dy, bx, by);
+                break;
+            case 3:
+                reference = field.ringValueAt<3, PlainTrig, Unchecked>(dx, dy, bx, by);
+                break;
+            default:
+                reference = field.ringValueAt<4, PlainTrig, Unchecked>(dx, dy, bx, by);
             }
             const double off = static_cast<double>(fabsl(e.u - reference));
             ASSERT_LE(off, e.error) << "set " << set << " style " << style << " pixel " << i << "," << j;
@@ -284,12 +313,12 @@ TEST(ExactPass, PixelsSettledWithoutTheirSquareRootAreTheReferences)
         std::int32_t W, F, Z, Ox, Oy, rotation;
     };
     const Case cases[] = {
-        {500, 80, 700, 0, 0, 0},            // the band in the corners
-        {300, 296, 700, 0, 0, 0},           // no inner square: W - F - 2 <= 0
-        {300, 297, 700, 0, 0, 17},          // an inner square of 1
-        {-5, 3, 700, 0, 0, 0},              // W + F + 2 <= 0: nothing in the band
-        {-5, 4, 700, 0, 0, 0},              // W + F + 2 > 0 with W < 0
-        {200, 0, 700, 0, 0, 0},             // a band of no width
+        {500, 80, 700, 0, 0, 0},    // the band in the corners
+        {300, 296, 700, 0, 0, 0},   // no inner square: W - F - 2 <= 0
+        {300, 297, 700, 0, 0, 17},  // an inner square of 1
+        {-5, 3, 700, 0, 0, 0},      // W + F + 2 <= 0: nothing in the band
+        {-5, 4, 700, 0, 0, 0},      // W + F + 2 > 0 with W < 0
+        {200, 0, 700, 0, 0, 0},     // a band of no width
         {INT32_MAX, INT32_MAX, 2000, 2000000000, -2000000000, 0},
         {2000000000, 100000, 2000, 2000000000, 0, 45},  // far out, the ring through the picture
         {1000, 1, 1, 1000, 0, 90},

@@ -121,6 +121,11 @@ bool VariationsWindow::baseIsCurrent()
            base_->panel == velto::captureParameters(model_.document.params);
 }
 
+bool VariationsWindow::showsCurrentGrid()
+{
+    return !settle_.isActive() && !making() && baseIsCurrent() && tileCount() == tilesWanted();
+}
+
 void VariationsWindow::pictureChanged()
 {
     if (isVisible() && !baseIsCurrent()) settle_.start();

@@ -38,6 +38,8 @@ public:
     // Whether a grid is being made, and how many tiles show.
     bool making() const { return job_.joinable() && !jobDone_; }
     int tileCount() const { return static_cast<int>(grid_.tiles.size()); }
+    // Whether the grid shown is the whole grid of the picture as it is now.
+    bool showsCurrentGrid();
     const velto::CandidateGrid& grid() const { return grid_; }
 
 protected:

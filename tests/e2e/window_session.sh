@@ -16,6 +16,14 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Waits, up to a minute, until the command given succeeds.
+wait_for() {
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
 
 for number in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || { display=":$number"; break; }
@@ -24,7 +32,7 @@ done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+wait_for xdpyinfo > /dev/null 2>&1 || fail "the X server did not start"
 
 cp "$program" "$work/velto022"
 (cd "$work" && exec ./velto022) >"$work/out.log" 2>&1 &
@@ -34,23 +42,27 @@ eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y: the client area'
 [ -f "$work/velto022.ini" ] || fail "start-up wrote no settings file"
 grep -q '^style1min=40$' "$work/velto022.ini" || fail "settings file lacks the default slot"
 
+# A move to where the pointer already is makes no motion event, which
+# --sync would wait for in vain.
 click_at() {  # x y button
-  xdotool mousemove --sync "$1" "$2"
+  local x y screen window
+  eval "$(xdotool getmouselocation --shell | tr 'A-Z' 'a-z')"
+  [ "$x" = "$1" ] && [ "$y" = "$2" ] || xdotool mousemove --sync "$1" "$2"
   xdotool click "$3"
-  sleep 0.5
 }
 picture_x=$((X + 153)); picture_y=$((Y + 1))
 
 cp "$work/velto022.ini" "$work/before.ini"
 click_at $((picture_x + 350)) $((picture_y + 350)) 1          # a plain draw
-grep -q '^style1strength=100$' "$work/velto022.ini" || fail "the draw did not save slot style1"
+wait_for grep -q '^style1strength=100$' "$work/velto022.ini" || fail "the draw did not save slot style1"
 
 click_at $((picture_x + 100)) $((picture_y + 600)) 3          # right-click: offsets only
 click_at $((X + 89 + 28)) $((Y + 311 + 12)) 1                 # Save
-sleep 1
-
-png=$(ls "$work"/velto022*.png 2>/dev/null | head -n 1)
-[ -n "$png" ] || fail "Save wrote no PNG"
+pictures() { ls "$work"/velto022*.png 2> /dev/null | wc -l; }
+more_pictures_than() { [ "$(pictures)" -gt "$1" ]; }
+wait_for more_pictures_than 0 || fail "Save wrote no PNG"
+png=$(ls "$work"/velto022*.png | head -n 1)
+[ -f "$png.json" ] || fail "no record file beside the PNG"
 [[ "$(basename "$png")" =~ ^velto022[0-9]{8}_[0-9]{2}_[0-9]{2}_[0-9]{2}__[0-9]{3}\.png$ ]] \
   || fail "unexpected snapshot name $(basename "$png")"
 pngcheck -q "$png" >/dev/null || fail "pngcheck rejects $png"
@@ -59,19 +71,18 @@ grep -q '^style1xoffset=-250$' "$png.ini" || fail "sidecar lacks the right-click
 grep -q '^style1yoffset=250$' "$png.ini" || fail "sidecar lacks the right-clicked Y offset"
 grep -q '^style1xoffset=0$' "$work/velto022.ini" || fail "the right-click wrote the settings file"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-[ -f "$png.json" ] || fail "no record file beside the PNG"
 
 # Saves and prints the new snapshot's name.
 save_picture() {
   local count
-  count=$(ls "$work"/velto022*.png | wc -l)
+  count=$(pictures)
   click_at $((X + 89 + 28)) $((Y + 311 + 12)) 1
-  for _ in $(seq 50); do
-    [ "$(ls "$work"/velto022*.png | wc -l)" -gt "$count" ] && break
-    sleep 0.1
-  done
-  sleep 0.3
-  ls -t "$work"/velto022*.png | head -n 1
+  wait_for more_pictures_than "$count" || fail "Save wrote no new PNG"
+  local newest
+  newest=$(ls -t "$work"/velto022*.png | head -n 1)
+  # The PNG gets its name last, after its sidecars.
+  [ -f "$newest.ini" ] && [ -f "$newest.json" ] || fail "the PNG $newest came before its sidecars"
+  echo "$newest"
 }
 # Whether two PNGs hold the same pixels: their image data alike, whatever
 # else they carry (a saved picture holds its record, whose generator state
@@ -92,7 +103,6 @@ PY
 press() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key "$1"
-  sleep 0.5
 }
 
 for _ in 1 2 3 4 5; do                                          # Random, until it shows
@@ -112,7 +122,6 @@ kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
 
 (cd "$work" && exec ./velto022 "$redone") >"$work/out2.log" 2>&1 &
 app_pid=$!
-sleep 1
 # Opened with a picture, the window's title names it.
 window=$(xdotool search --sync --onlyvisible --name ' — Velto022$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -130,7 +139,6 @@ mkdir "$odd"
 cp "$program" "$odd/velto022"
 (cd / && exec "$odd/velto022") >"$work/out3.log" 2>&1 &
 app_pid=$!
-for _ in $(seq 50); do [ -f "$odd/velto022.ini" ] && break; sleep 0.1; done
-[ -f "$odd/velto022.ini" ] || fail "no settings file beside an executable in a non-UTF-8 folder"
+wait_for test -f "$odd/velto022.ini" || fail "no settings file beside an executable in a non-UTF-8 folder"
 [ -e "/.ini" ] && fail "the settings file went to the current folder"
 echo "window session passed"

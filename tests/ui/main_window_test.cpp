@@ -5,7 +5,7 @@
 #include "ui/film_dialog.h"
 #include "ui/picture_widget.h"
 #include "ui/variations_window.h"
-#include "../temp_dir.h"
+#include "temp_dir.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <cmath>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
@@ -470,19 +471,36 @@ TEST_F(WindowFixture, ThePictureStaysSharpAndPointsMapToTheirCanvasPixels)
 
 namespace {
 
+// Acts on the modal window of type T as soon as it is up, looking each time
+// the event loop turns; fails the test if none comes within a minute.
+template <class T>
+void whenModal(std::function<void(T*)> act)
+{
+    auto* look = new QTimer(qApp);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(look, &QTimer::timeout, [look, waited, act] {
+        T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!modal && waited->elapsed() < 60000) return;
+        look->stop();
+        look->deleteLater();
+        delete waited;
+        if (!modal)
+            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
+        else
+            act(modal);
+    });
+    look->start(5);
+}
+
 // Answers the export's scale question, then (optionally) cancels its progress.
 void answerExport(int scale, bool cancelProgress)
 {
-    QTimer::singleShot(0, [=] {
-        auto* ask = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(ask, nullptr);
+    whenModal<ExportDialog>([=](ExportDialog* ask) {
         ask->findChild<QSpinBox*>()->setValue(scale);
         EXPECT_TRUE(ask->estimate().startsWith(QString("%1 × %1 pixels").arg(700 * scale)));
         ask->accept();
-        if (!cancelProgress) return;
-        QTimer::singleShot(30, [] {
-            if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) progress->cancel();
-        });
+        if (cancelProgress) whenModal<QProgressDialog>([](QProgressDialog* progress) { progress->cancel(); });
     });
 }
 
@@ -520,11 +538,9 @@ TEST_F(WindowFixture, ACancelledOpenLeavesThePreviousPicture)
     const std::string panelBefore = window.model().document.params.labelWidth.text;
 
     bool cancelled = false;
-    QTimer::singleShot(600, [&] {
-        if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
-            progress->cancel();
-            cancelled = true;
-        }
+    whenModal<QProgressDialog>([&](QProgressDialog* progress) {
+        progress->cancel();
+        cancelled = true;
     });
     window.openPicture(QString::fromStdString(record));
     EXPECT_TRUE(cancelled);
@@ -612,8 +628,7 @@ TEST_F(WindowFixture, VariationsOfferAGridWhoseTileIsDrawnAsAStepAndStarredIntoF
     ASSERT_NE(variations, nullptr);
     ASSERT_TRUE(variations->isVisible());
     const auto waitForGrid = [&] {
-        for (int waited = 0; waited < 20000 && (variations->making() || variations->tileCount() < 9); waited += 20)
-            QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return variations->showsCurrentGrid(); }, 120000));
         return variations->tileCount();
     };
     ASSERT_EQ(waitForGrid(), 9);
@@ -631,7 +646,6 @@ TEST_F(WindowFixture, VariationsOfferAGridWhoseTileIsDrawnAsAStepAndStarredIntoF
     EXPECT_EQ(velto::thumbnailOf(document.draw.canvas), second.thumbnail);
     EXPECT_EQ(text("labelMaxRed").toInt(), second.pass.values.Mr);
     // The grid follows the picture it now shows.
-    QTest::qWait(300);
     ASSERT_EQ(waitForGrid(), 9);
     EXPECT_NE(variations->grid().tiles[0].thumbnail, second.thumbnail);
 
@@ -639,7 +653,6 @@ TEST_F(WindowFixture, VariationsOfferAGridWhoseTileIsDrawnAsAStepAndStarredIntoF
     QTest::keyClick(variations, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), document.draw.canvas.data()));
 
-    QTest::qWait(300);
     ASSERT_EQ(waitForGrid(), 9);
     variations->findChild<QToolButton*>("variationStar3")->click();
     EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
@@ -653,15 +666,11 @@ TEST_F(WindowFixture, ExportFilmWritesTheGrowthOfThePictureAsAVideo)
 {
     window.model().btnDrawClick("btnRandom");
     const std::string film = dir.file("growth");
-    QTimer::singleShot(0, [&] {
-        auto* ask = qobject_cast<FilmDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(ask, nullptr);
+    whenModal<FilmDialog>([&](FilmDialog* ask) {
         ask->findChild<QComboBox*>()->setCurrentIndex(4);  // the canvas's own size
         for (QSpinBox* spin : ask->findChildren<QSpinBox*>()) spin->setValue(spin->suffix().isEmpty() ? 1 : 5);
         ask->accept();
-        QTimer::singleShot(0, [&] {
-            auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(save, nullptr);
+        whenModal<QFileDialog>([&](QFileDialog* save) {
             save->selectFile(QString::fromStdString(film));
             QMetaObject::invokeMethod(save, "accept");
         });

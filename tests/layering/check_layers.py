@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Checks the layers' sources against their CMake libraries: no include goes
+up a folder by a relative path, a layer includes only its own headers and
+those of the layers its library links (directly or through another layer),
+and a library links every outside library whose headers it includes.
+
+Usage: check_layers.py SOURCE_ROOT
+Prints one line per fault and exits 1 when there is any."""
+import pathlib
+import re
+import sys
+
+LIBRARIES = {'velto_params': 'params', 'velto_render': 'render', 'velto_history': 'history',
+             'velto_export': 'export', 'velto_document': 'document', 'velto_film': 'film',
+             'velto_variations': 'variations', 'velto_view': 'ui', 'velto_cli': 'cli', 'velto022': 'app'}
+# An outside header and what a library that includes it must link.
+OUTSIDE = [(re.compile(r'nlohmann/'), 'nlohmann_json::nlohmann_json'), (re.compile(r'^png\.h$'), 'PNG::PNG'),
+           (re.compile(r'^zlib\.h$'), 'ZLIB::ZLIB'), (re.compile(r'lib(av|sw)[a-z]*/'), 'PkgConfig::FFMPEG'),
+           (re.compile(r'isa-l|igzip_lib'), 'PkgConfig::ISAL'), (re.compile(r'^Q[A-Za-z]+$'), 'Qt6::')]
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def main(root):
+    root = pathlib.Path(root)
+    links, texts = {}, {}
+    for folder in LIBRARIES.values():
+        cmake = root / folder / 'CMakeLists.txt'
+        if not cmake.exists():
+            continue
+        texts[folder] = cmake.read_text()
+        named = re.findall(r'target_link_libraries\(([^)]*)\)', texts[folder])
+        links[folder] = {LIBRARIES[word] for call in named for word in call.split()[1:] if word in LIBRARIES}
+    reach = {}
+
+    def reachable(folder):
+        if folder not in reach:
+            reach[folder] = {folder}
+            for below in links.get(folder, ()):
+                reach[folder] |= reachable(below)
+        return reach[folder]
+
+    faults = []
+    for folder in links:
+        for source in sorted((root / folder).glob('*.[ch]*')):
+            for kind, header in INCLUDE.findall(source.read_text(errors='replace')):
+                where = f'{source.relative_to(root)}: #include {kind}{header}{">" if kind == "<" else kind}'
+                if header.startswith('..') or '/../' in header:
+                    faults.append(f'{where}: goes up a folder by a relative path')
+                    continue
+                layer = header.split('/')[0]
+                if kind == '"' and layer in LIBRARIES.values() and layer not in reachable(folder):
+                    faults.append(f'{where}: {layer}/ is not below {folder}/')
+                for pattern, target in OUTSIDE:
+                    if kind == '<' and pattern.search(header) and target not in texts[folder]:
+                        faults.append(f'{where}: {folder}/CMakeLists.txt does not link {target}')
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1]))
