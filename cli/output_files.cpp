@@ -14,11 +14,29 @@ void createOutputFolder(const std::string& folder)
     if (error) throw Error("Cannot create folder \"" + folder + "\". " + error.message());
 }
 
+namespace {
+
+[[noreturn]] void refuseExisting(const std::string& path)
+{
+    throw Error("\"" + path + "\" exists; give --overwrite to replace it");
+}
+
+}  // namespace
+
 void refuseToReplace(const std::string& path, bool overwrite)
 {
     std::error_code ignored;
     if (!overwrite && std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found)
-        throw Error("\"" + path + "\" exists; give --overwrite to replace it");
+        refuseExisting(path);
+}
+
+void refusingTakenNames(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const NameTaken& taken) {
+        refuseExisting(taken.path());
+    }
 }
 
 void refuseToReplacePicture(const std::string& png, bool overwrite)

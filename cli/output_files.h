@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace velto::cli {
@@ -13,5 +14,9 @@ void refuseToReplace(const std::string& path, bool overwrite);
 
 // The same for a picture's PNG and the ".ini" and ".json" beside it.
 void refuseToReplacePicture(const std::string& png, bool overwrite);
+
+// Runs write; a name that another run took after the check above is
+// reported as that check reports it, naming the file that exists.
+void refusingTakenNames(const std::function<void()>& write);
 
 }  // namespace velto::cli

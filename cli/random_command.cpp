@@ -45,7 +45,7 @@ void makePicture(const RandomJob& job, int index)
     for (int k = 0; k < job.draws; ++k) document.pass(PassKind::Random);
     const std::string png = pictureName(job, index);
     if (job.scale == 1) {
-        document.save(png, job.overwrite ? Placement::Replace : Placement::NewName);
+        refusingTakenNames([&] { document.save(png, job.overwrite ? Placement::Replace : Placement::NewName); });
         return;
     }
     const PictureDocument::ExportPlan plan = document.planExport(job.scale, png);

@@ -108,8 +108,10 @@ int variationsCommand(const QStringList& arguments)
         const CandidateGrid grid = makeCandidateGrid(base, choice, next, 1, document.workers);
         next = grid.nextIndex;
         if (grid.tiles.empty()) throw Error("no pass of the variations of " + input + " could be drawn");
-        saveCandidate(document, base, grid.tiles.front(), pictureName(folder, input, choice.seed, index),
-                      overwrite ? Placement::Replace : Placement::NewName, screen);
+        refusingTakenNames([&] {
+            saveCandidate(document, base, grid.tiles.front(), pictureName(folder, input, choice.seed, index),
+                          overwrite ? Placement::Replace : Placement::NewName, screen);
+        });
         bar.update(static_cast<double>(index + 1) / count);
     }
     return 0;

@@ -42,13 +42,13 @@ bool isPresent(const std::string& path)
 }
 
 // The record and settings a PNG carries; none when it cannot be read (the
-// pixels' reading then says why).
-PictureTexts textsInside(const std::string& png)
+// pixels' reading then says why) or cancel was set.
+PictureTexts textsInside(const std::string& png, const std::atomic<bool>* cancel)
 {
     std::string bytes;
     int error = 0;
     if (readRegularFile(png, maxPngFileBytes, bytes, error) != FileReadResult::Read) return {};
-    return readPictureTexts(bytes);
+    return readPictureTexts(bytes, cancel);
 }
 
 // The picture a record makes, each pass an undoable step but the first.
@@ -111,7 +111,8 @@ std::unique_ptr<OpenedPicture> readPicture(const std::string& path, const Parame
     const PicturePaths paths = picturePathsFor(path);
     // The files beside the picture first, else what its PNG carries.
     const bool recordBeside = isPresent(paths.record), sidecarBeside = isPresent(paths.sidecar);
-    const PictureTexts inside = recordBeside && sidecarBeside ? PictureTexts{} : textsInside(paths.png);
+    const PictureTexts inside = recordBeside && sidecarBeside ? PictureTexts{} : textsInside(paths.png, cancel);
+    if (cancel && cancel->load()) return nullptr;
     std::optional<PictureRecord> record;
     if (recordBeside)
         record = readRecordFile(paths.record);

@@ -1,8 +1,6 @@
 #include "export/picture_texts.h"
 
 #include "export/png_chunk_length.h"
-#include "history/record_file.h"
-#include "params/ini_file.h"
 
 #include <zlib.h>
 
@@ -13,8 +11,10 @@
 namespace velto {
 namespace {
 
-// The whole zlib stream inflated, or false when it is broken or would be longer than limit.
-bool inflateAtMost(const char* data, std::size_t size, std::size_t limit, std::string& out)
+// The whole zlib stream inflated, or false when it is broken, would be
+// longer than limit or cancel was set meanwhile.
+bool inflateAtMost(const char* data, std::size_t size, std::size_t limit, std::string& out,
+                   const std::atomic<bool>* cancel)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return false;
@@ -22,7 +22,7 @@ bool inflateAtMost(const char* data, std::size_t size, std::size_t limit, std::s
     stream.avail_in = static_cast<uInt>(size);
     std::array<Bytef, 16384> buffer;
     int status = Z_OK;
-    while (status == Z_OK && out.size() <= limit) {
+    while (status == Z_OK && out.size() <= limit && !(cancel && cancel->load(std::memory_order_relaxed))) {
         stream.next_out = buffer.data();
         stream.avail_out = buffer.size();
         status = inflate(&stream, Z_NO_FLUSH);
@@ -35,51 +35,54 @@ bool inflateAtMost(const char* data, std::size_t size, std::size_t limit, std::s
 
 // An iTXt chunk's text: keyword, compression flag and method, language and
 // translated keyword, then the text, compressed when the flag says so.
-bool iTXtText(const std::string& png, std::size_t data, std::size_t length, const char* keyword, std::size_t limit,
-              std::string& text)
+bool isTextOf(const std::string& png, std::size_t data, std::size_t length, const char* keyword)
 {
     const std::size_t keywordLength = std::strlen(keyword);
-    if (length < keywordLength + 3 || png.compare(data, keywordLength + 1, keyword, keywordLength + 1) != 0)
-        return false;
+    return length >= keywordLength + 3 && png.compare(data, keywordLength + 1, keyword, keywordLength + 1) == 0;
+}
+
+// The text of an iTXt chunk of keyword's (isTextOf), empty when it is not
+// whole or would be longer than limit.
+std::string iTXtText(const std::string& png, std::size_t data, std::size_t length, const char* keyword,
+                     std::size_t limit, const std::atomic<bool>* cancel)
+{
+    const std::size_t keywordLength = std::strlen(keyword);
     std::size_t at = data + keywordLength + 1;
     const std::size_t end = data + length;
     const bool compressed = png[at] == 1;
     at += 2;
     for (int field = 0; field < 2; ++field) {  // language, translated keyword
         const std::size_t nul = png.find('\0', at);
-        if (nul == std::string::npos || nul >= end) return false;
+        if (nul == std::string::npos || nul >= end) return {};
         at = nul + 1;
     }
-    if (!compressed) {
-        if (end - at > limit) return false;
-        text = png.substr(at, end - at);
-        return true;
-    }
-    return inflateAtMost(png.data() + at, end - at, limit, text);
+    if (!compressed) return end - at > limit ? std::string() : png.substr(at, end - at);
+    std::string text;
+    if (!inflateAtMost(png.data() + at, end - at, limit, text, cancel)) text.clear();
+    return text;
 }
 
 }  // namespace
 
-PictureTexts readPictureTexts(const std::string& png)
+PictureTexts readPictureTexts(const std::string& png, const std::atomic<bool>* cancel)
 {
     PictureTexts texts;
     bool recordSeen = false, settingsSeen = false;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
+    for (std::size_t at = 8; at + 12 <= png.size() && !(recordSeen && settingsSeen);) {
         const std::size_t length = pngNumberAt(png, at);
         if (length > png.size() - at - 12 || png.compare(at + 4, 4, "IEND") == 0) break;
         if (png.compare(at + 4, 4, "iTXt") == 0) {
-            std::string text;
-            if (!recordSeen && iTXtText(png, at + 8, length, recordKeyword, maxRecordFileBytes, text)) {
+            if (!recordSeen && isTextOf(png, at + 8, length, recordKeyword)) {
                 recordSeen = true;
-                texts.record = std::move(text);
-            } else if (!settingsSeen &&
-                       iTXtText(png, at + 8, length, settingsKeyword, IniFile::maxSettingsBytes, text)) {
+                texts.record = iTXtText(png, at + 8, length, recordKeyword, maxRecordFileBytes, cancel);
+            } else if (!settingsSeen && isTextOf(png, at + 8, length, settingsKeyword)) {
                 settingsSeen = true;
-                texts.settings = std::move(text);
+                texts.settings = iTXtText(png, at + 8, length, settingsKeyword, IniFile::maxSettingsBytes, cancel);
             }
         }
         at += length + 12;
     }
+    if (cancel && cancel->load()) return {};
     return texts;
 }
 

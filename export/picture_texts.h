@@ -1,5 +1,9 @@
 #pragma once
 
+#include "history/record_file.h"
+#include "params/ini_file.h"
+
+#include <atomic>
 #include <string>
 
 namespace velto {
@@ -15,9 +19,15 @@ struct PictureTexts {
 inline constexpr const char* recordKeyword = "velto022.record";
 inline constexpr const char* settingsKeyword = "velto022.settings";
 
-// The texts of a PNG's bytes: the first chunk of each keyword, inflated no
-// further than a record file or a settings file may be long; a text that
-// would be longer, or does not inflate, is left empty.
-PictureTexts readPictureTexts(const std::string& png);
+// All a PNG's texts may inflate to: a record file and a settings file at
+// their longest.
+inline constexpr std::size_t maxPictureTextBytes = maxRecordFileBytes + IniFile::maxSettingsBytes;
+
+// The texts of a PNG's bytes: the first chunk of each keyword and no other
+// (so a file of many chunks costs no more than one), inflated no further
+// than a record file or a settings file may be long; a text that would be
+// longer, or does not inflate, is left empty. Stops, leaving both empty,
+// soon after cancel is set.
+PictureTexts readPictureTexts(const std::string& png, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace velto

@@ -7,7 +7,10 @@
 #include "params/file_errors.h"
 #include "params/velto_error.h"
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -31,9 +34,8 @@ constexpr int maxSide = 700 * 32;
 // A piece read chunk by chunk.
 class PieceFile {
 public:
-    explicit PieceFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "rb"))
+    explicit PieceFile(const std::string& path) : path_(path), file_(openRegular(path))
     {
-        if (!file_) throwCannotOpen();
         std::array<unsigned char, 8> signature{};
         if (std::fread(signature.data(), 1, 8, file_.get()) != 8 ||
             std::memcmp(signature.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
@@ -79,11 +81,27 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    [[noreturn]] void throwCannotOpen() const { throw Error("Cannot open \"" + path_ + "\": " + std::strerror(errno)); }
-
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
+    // Opening never waits: a FIFO or a device in a piece's place is refused
+    // before anything is read from it.
+    static std::unique_ptr<std::FILE, Closer> openRegular(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) throw Error("Cannot open \"" + path + "\": " + std::strerror(errno));
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            refuse(path, "it is not a regular file");
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        std::unique_ptr<std::FILE, Closer> file(::fdopen(fd, "rb"));
+        if (!file) ::close(fd);
+        if (!file) throw Error("Cannot open \"" + path + "\": " + std::strerror(errno));
+        return file;
+    }
+
     std::string path_;
     std::unique_ptr<std::FILE, Closer> file_;
     uLong crc_ = 0;
@@ -197,6 +215,54 @@ void forEachImageData(PieceFile& file, std::uint32_t length, Take&& take)
     } while (file.next(type, length));
 }
 
+// A piece's compressed data inflated as it is copied, and held to its
+// label: exactly the rows it names, each with a filter PNG knows, in one
+// whole zlib stream (whose Adler-32 inflating checks). The inflated rows
+// go nowhere: this only checks, so a wrong piece is refused, not joined.
+class PieceDataCheck {
+public:
+    PieceDataCheck(const PieceLabel& label, const std::string& path)
+        : path_(path), rowBytes_(1 + 3 * static_cast<std::size_t>(label.size)),
+          expected_(rowBytes_ * static_cast<std::size_t>(label.endRow - label.firstRow)), rows_(1 << 18)
+    {
+        if (inflateInit(&stream_) != Z_OK) throw Error("Out of memory while joining \"" + path + "\"");
+    }
+    ~PieceDataCheck() { inflateEnd(&stream_); }
+    PieceDataCheck(const PieceDataCheck&) = delete;
+    PieceDataCheck& operator=(const PieceDataCheck&) = delete;
+
+    void add(const unsigned char* data, std::size_t count)
+    {
+        if (ended_) refuse(path_, "its image data goes on after its end");
+        stream_.next_in = const_cast<Bytef*>(data);
+        stream_.avail_in = static_cast<uInt>(count);
+        while (stream_.avail_in > 0 && !ended_) {
+            stream_.next_out = rows_.data();
+            stream_.avail_out = static_cast<uInt>(rows_.size());
+            const int result = inflate(&stream_, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END) refuse(path_, "its image data cannot be decoded");
+            ended_ = result == Z_STREAM_END;
+            const std::size_t produced = rows_.size() - stream_.avail_out;
+            if (produced > expected_ - seen_) refuse(path_, "its image data holds more rows than its label names");
+            for (std::size_t k = (rowBytes_ - seen_ % rowBytes_) % rowBytes_; k < produced; k += rowBytes_)
+                if (rows_[k] > 4) refuse(path_, "a row has an unknown filter");
+            seen_ += produced;
+        }
+        if (stream_.avail_in > 0) refuse(path_, "its image data goes on after its end");
+    }
+    void finish() const
+    {
+        if (!ended_ || seen_ != expected_) refuse(path_, "its image data does not hold the rows its label names");
+    }
+
+private:
+    std::string path_;
+    std::size_t rowBytes_, expected_, seen_ = 0;
+    std::vector<unsigned char> rows_;
+    z_stream stream_{};
+    bool ended_ = false;
+};
+
 // The compressed data copied, less each piece's end (and each later
 // piece's zlib header), with one end for the whole.
 void copyImageData(std::vector<Piece>& pieces, ImageDataOut& out)
@@ -208,7 +274,9 @@ void copyImageData(std::vector<Piece>& pieces, ImageDataOut& out)
         const PieceLabel label = readLabel(file, length);
         std::size_t skipHeader = k == 0 ? 0 : 2;
         std::string tail;  // the last bytes seen, held back: they may be the piece's end
+        PieceDataCheck check(label, file.path());
         forEachImageData(file, length, [&](const unsigned char* data, std::size_t count) {
+            check.add(data, count);
             const std::size_t skip = std::min(skipHeader, count);
             skipHeader -= skip;
             tail.append(reinterpret_cast<const char*>(data + skip), count - skip);
@@ -217,6 +285,7 @@ void copyImageData(std::vector<Piece>& pieces, ImageDataOut& out)
                 tail.erase(0, tail.size() - zlibEndBytes);
             }
         });
+        check.finish();
         if (tail.size() != zlibEndBytes || tail[0] != '\x03' || tail[1] != '\0')
             refuse(file.path(), "its image data was not made to be joined");
         const auto byte = [&](int n) { return static_cast<std::uint32_t>(static_cast<unsigned char>(tail[n])); };

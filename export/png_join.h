@@ -15,8 +15,8 @@ struct PieceLabel {
 std::string pieceText(const PieceLabel& label);
 
 // How pieces are joined: their compressed image data copied (it was made
-// to join: each piece's ends on a sync flush), or decoded and encoded again
-// (slower; every byte of every piece is checked).
+// to join: each piece's ends on a sync flush), checked by inflating it as it
+// goes, or decoded and encoded again (slower).
 enum class JoinMethod { Copy, Reencode };
 
 // Joins the bands of one picture's render into one PNG at path, reading

@@ -1,5 +1,7 @@
 #include "film/camera_path.h"
 
+#include "params/velto_error.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,10 @@ CameraPath::Spline CameraPath::splineThrough(const std::vector<double>& t, const
             ((value[k + 1] - value[k]) / after - (value[k] - value[k - 1]) / before - lower * right[k - 1]) / pivot;
     }
     for (std::size_t k = n - 2; k >= 1; --k) spline.curvature[k] = right[k] - upper[k] * spline.curvature[k + 1];
+    // Between keys the spline is bounded by its values and curvatures: all
+    // finite, every camera on the path is.
+    for (const double c : spline.curvature)
+        if (!std::isfinite(c)) throw Error("the keyframes give a camera path that is not finite");
     return spline;
 }
 

@@ -16,6 +16,10 @@ constexpr std::size_t maxKeyframeFileBytes = std::size_t{1} << 20;
 constexpr std::size_t maxKeyframes = 10000;
 // Far beyond any useful view, still far inside a double's exact range.
 constexpr double maxCoordinate = 1e7, maxZoom = 1e7, maxSeconds = 86400;
+// Keys closer in time than a millisecond (a thirtieth of a frame at 30 per
+// second) would make the spline through them steep beyond any use, up to
+// infinity.
+constexpr double minKeyGap = 0.001;
 
 struct Invalid {
     std::string message;
@@ -73,6 +77,8 @@ std::vector<Keyframe> keyframesFromJson(const std::string& text, const std::stri
             throw Error(entry + invalid.message);
         }
         if (n > 0 && keys[n].t <= keys[n - 1].t) throw Error(entry + "\"t\" does not increase");
+        if (n > 0 && keys[n].t - keys[n - 1].t < minKeyGap)
+            throw Error(entry + "\"t\" must be at least 0.001 seconds after the key before it");
     }
     return keys;
 }

@@ -106,7 +106,7 @@ int nameFile(int fd, const fs::path& target, std::string& name)
 }  // namespace
 
 NewFile::NewFile(const std::string& path, Placement placement)
-    : target_(placement == Placement::NewName ? path : linkTarget(path).string()), placement_(placement)
+    : target_(placement == Placement::Replace ? linkTarget(path).string() : path), placement_(placement)
 {
     if (target_.empty()) {
         error_ = EACCES;
@@ -117,7 +117,9 @@ NewFile::NewFile(const std::string& path, Placement placement)
         error_ = EEXIST;
         return;
     }
-    if (::stat(target_.c_str(), &existing) == 0) {
+    const bool linkReplaced =
+        placement == Placement::ReplaceEntry && ::lstat(target_.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode);
+    if (!linkReplaced && ::stat(target_.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
             error_ = S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;
             return;

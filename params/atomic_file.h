@@ -7,9 +7,11 @@
 namespace velto {
 
 // How a finished file takes its path: over what is there (a file of the
-// user's own, such as the settings), or only where nothing is (a new
-// picture's files, which never replace another's).
-enum class Placement { Replace, NewName };
+// user's own, such as the settings, a link there followed to its file), over
+// the entry itself (the program's own state: a link there is replaced, never
+// followed), or only where nothing is (a new picture's files, which never
+// replace another's).
+enum class Placement { Replace, ReplaceEntry, NewName };
 
 // A file being written whole: it has no name (or a hidden temporary one
 // where the file system cannot do without) until commit() puts it at its

@@ -13,7 +13,7 @@ void throwCannotCreate(const std::string& path, int error)
     std::error_code ignored;
     const std::string full = std::filesystem::absolute(path, ignored).string();
     const std::string message = "Cannot create file \"" + full + "\". " + std::strerror(error);
-    if (error == EEXIST) throw NameTaken(message);
+    if (error == EEXIST) throw NameTaken(message, path);
     throw Error(message);
 }
 

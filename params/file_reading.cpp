@@ -29,12 +29,15 @@ private:
 
 }  // namespace
 
-FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& errorCode)
+FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& errorCode,
+                               LinkRule links)
 {
     errorCode = 0;
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int noFollow = links == LinkRule::NotFollowed ? O_NOFOLLOW : 0;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
     if (file.get() < 0) {
         errorCode = errno;
+        if (errorCode == ELOOP && noFollow) return FileReadResult::NotRegular;
         return errorCode == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
     }
     struct stat status {};

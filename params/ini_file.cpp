@@ -221,7 +221,7 @@ void IniFile::save(Placement placement) const
 void IniFile::failWrite(int error) const
 {
     const std::string message = "Unable to write to " + fullName(path_) + unreadableReason_;
-    if (error == EEXIST) throw NameTaken(message);
+    if (error == EEXIST) throw NameTaken(message, path_);
     throw Error(message);
 }
 

@@ -21,7 +21,12 @@ private:
 // A file could not be made because something is at its name already.
 class NameTaken : public Error {
 public:
-    using Error::Error;
+    NameTaken(const std::string& message, std::string path) : Error(message), path_(std::move(path)) {}
+    // The name that is taken.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
 };
 
 }  // namespace velto

@@ -85,6 +85,13 @@ TEST(Keyframes, AFileThatIsNotAFlightIsNamedWithItsEntry)
         {"[{\"t\": \"0\", \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}]",
          "keys.json: entry 1: \"t\" is not a number"},
         {"[3]", "keys.json: entry 1: it is not an object"},
+        // Keys a hair apart in time would send the camera off to infinity.
+        {"[{\"t\": 0, \"centre\": [0, 0], \"zoom\": 1, \"rotation\": 0}, {\"t\": 5e-324, \"centre\": [9, 9], "
+         "\"zoom\": 1, \"rotation\": 0}, {\"t\": 1, \"centre\": [0, 0], \"zoom\": 1, \"rotation\": 0}]",
+         "keys.json: entry 2: \"t\" must be at least 0.001 seconds after the key before it"},
+        {"[{\"t\": 0, \"centre\": [0, 0], \"zoom\": 1, \"rotation\": 0}, {\"t\": 1e-300, \"centre\": [9, 9], "
+         "\"zoom\": 1, \"rotation\": 0}, {\"t\": 1, \"centre\": [0, 0], \"zoom\": 1, \"rotation\": 0}]",
+         "keys.json: entry 2: \"t\" must be at least 0.001 seconds after the key before it"},
     };
     for (const Case& c : cases) {
         try {
@@ -119,6 +126,20 @@ TEST(CameraPath, GoesThroughItsKeysWithTheZoomSteadyInItsLogarithm)
     const double before = (path.at(2).centreX - path.at(2 - 1e-4).centreX) / 1e-4;
     const double after = (path.at(2 + 1e-4).centreX - path.at(2).centreX) / 1e-4;
     EXPECT_NEAR(before, after, 1e-2);
+
+    // Keys as close and as far apart as a file may hold them, the centres
+    // at their bounds: every camera on the way stays finite.
+    const CameraPath steep = CameraPath::through(keyframesFromJson(
+        R"([{"t": 0, "centre": [-1e7, 1e7], "zoom": 1e-300, "rotation": -1e7},
+            {"t": 0.001, "centre": [1e7, -1e7], "zoom": 1e7, "rotation": 1e7},
+            {"t": 86400, "centre": [-1e7, 1e7], "zoom": 1e-300, "rotation": -1e7}])",
+        "keys.json"));
+    for (double t = 0; t <= 86400; t += 86400 / 997.0) {
+        const Camera at = steep.at(t);
+        EXPECT_TRUE(std::isfinite(at.centreX) && std::isfinite(at.centreY) && std::isfinite(at.rotation) &&
+                    std::isfinite(at.zoom) && at.zoom > 0)
+            << "at " << t;
+    }
 
     const CameraPath into = CameraPath::zoomInto(300, 400, 64, 1280, 720, 10);
     EXPECT_EQ(into.at(0), wholePicture(1280, 720));

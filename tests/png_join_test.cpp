@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -36,6 +39,63 @@ void renderPiece(const std::vector<PassRecord>& passes, int first, int end, cons
     job.endRow = end;
     job.piece = pieceText({passesHash(passes), 2, 1400, first, end});
     ASSERT_TRUE(writeScaledPng(job, path, pool));
+}
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Chunk {
+    std::string type, data;
+};
+
+std::vector<Chunk> chunksOf(const std::string& png)
+{
+    std::vector<Chunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::size_t>(static_cast<unsigned char>(png[k])); };
+        const std::size_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        chunks.push_back({png.substr(at + 4, 4), png.substr(at + 8, length)});
+        at += length + 12;
+    }
+    return chunks;
+}
+
+// Chunks made into a PNG with right lengths and CRCs, whatever they hold.
+std::string pngOf(const std::vector<Chunk>& chunks)
+{
+    std::string png = "\x89PNG\r\n\x1a\n";
+    const auto number = [&](std::uint32_t n) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>(n >> shift));
+    };
+    for (const Chunk& chunk : chunks) {
+        number(static_cast<std::uint32_t>(chunk.data.size()));
+        const std::string typed = chunk.type + chunk.data;
+        png += typed;
+        number(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+    }
+    return png;
+}
+
+// The piece's chunks with its image data as one IDAT holding data.
+std::string withImageData(const std::string& piece, const std::string& data)
+{
+    std::vector<Chunk> chunks;
+    for (const Chunk& chunk : chunksOf(bytesOf(piece)))
+        if (chunk.type != "IDAT" && chunk.type != "IEND") chunks.push_back(chunk);
+    chunks.push_back({"IDAT", data});
+    chunks.push_back({"IEND", ""});
+    return pngOf(chunks);
+}
+
+std::string imageDataOf(const std::string& piece)
+{
+    std::string data;
+    for (const Chunk& chunk : chunksOf(bytesOf(piece)))
+        if (chunk.type == "IDAT") data += chunk.data;
+    return data;
 }
 
 struct Pieces : ::testing::Test {
@@ -105,5 +165,43 @@ TEST_F(Pieces, HostileJoinsAreOneLineNamingTheFileAndWriteNothing)
             EXPECT_EQ(error.what(), c.message);
         }
         EXPECT_FALSE(std::filesystem::exists(folder.file("joined.png")));
+    }
+}
+
+// Pieces whose chunks are whole (right CRCs) but whose compressed data does
+// not hold the rows their labels name are refused by the copying join as by
+// the decoding one; so is a FIFO in a piece's place, without waiting on it.
+TEST_F(Pieces, PiecesWhoseDataBetraysTheirLabelAreRefused)
+{
+    const std::string data = imageDataOf(bands[1]);
+    renderPiece(passes, 300, 700, folder.file("taller.png"), pool);
+    std::string changed = data;
+    changed[data.size() / 2] = static_cast<char>(changed[data.size() / 2] ^ 0x10);
+    const std::pair<std::string, std::string> hostile[] = {
+        {"cut.png", withImageData(bands[1], data.substr(0, data.size() / 2) + data.substr(data.size() - 6))},
+        {"moved.png", withImageData(bands[1], imageDataOf(folder.file("taller.png")))},
+        {"changed.png", withImageData(bands[1], changed)},
+    };
+    for (const auto& [name, bytes] : hostile) {
+        std::ofstream(folder.file(name), std::ios::binary) << bytes;
+        for (JoinMethod method : {JoinMethod::Copy, JoinMethod::Reencode}) {
+            try {
+                joinPieces({bands[0], folder.file(name), bands[2], bands[3]}, folder.file("joined.png"), method);
+                ADD_FAILURE() << name << " was joined";
+            } catch (const Error& error) {
+                const std::string message = error.message();
+                EXPECT_EQ(message.rfind("Cannot join \"" + folder.file(name) + "\": ", 0), 0u) << message;
+                EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            }
+            EXPECT_FALSE(std::filesystem::exists(folder.file("joined.png"))) << name;
+        }
+    }
+
+    ASSERT_EQ(::mkfifo(folder.file("fifo.png").c_str(), 0600), 0);
+    try {
+        joinPieces({bands[0], folder.file("fifo.png"), bands[2], bands[3]}, folder.file("joined.png"));
+        ADD_FAILURE() << "a FIFO was joined";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), "Cannot join \"" + folder.file("fifo.png") + "\": it is not a regular file");
     }
 }

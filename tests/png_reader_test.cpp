@@ -129,3 +129,27 @@ TEST(PictureTexts, TheRecordAndSettingsChunksAreReadWithinBounds)
     EXPECT_EQ(bomb.record, "");
     EXPECT_EQ(readPictureTexts(png(iTXt("other", "x", false), rows)).record, "");
 }
+
+// A file of many record chunks, each a bomb, costs one inflation: only the
+// first chunk of a keyword is read, whatever it holds; and a cancel stops
+// the reading, leaving nothing.
+TEST(PictureTexts, OnlyTheFirstChunkOfAKeywordIsInflatedAndCancelStopsIt)
+{
+    const auto iTXt = [](const std::string& keyword, const std::string& compressed) {
+        return chunk("iTXt", keyword + std::string(1, '\0') + char(1) + std::string(3, '\0') + compressed);
+    };
+    const std::string bomb = deflated(std::string(65 << 20, ' '));
+    const std::string rows = deflated(pictureRows());
+    std::string chunks;
+    for (int k = 0; k < 8; ++k) chunks += iTXt("velto022.record", bomb);
+    chunks += iTXt("velto022.record", deflated("{\"passes\": []}")) + iTXt("velto022.settings", deflated("[fade]\n"));
+    const PictureTexts texts = readPictureTexts(png(chunks, rows));
+    EXPECT_EQ(texts.record, "") << "a later record chunk was read";
+    EXPECT_EQ(texts.settings, "[fade]\n");
+
+    const std::atomic<bool> cancelled{true};
+    const PictureTexts stopped = readPictureTexts(
+        png(iTXt("velto022.settings", deflated("[fade]\n")) + iTXt("velto022.record", bomb), rows), &cancelled);
+    EXPECT_EQ(stopped.settings, "");
+    EXPECT_EQ(stopped.record, "");
+}

@@ -60,6 +60,7 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
     nameControls(this);
     setAcceptDrops(true);
     refreshFromModel();
+    if (!model_.stateFolder.warning().empty()) qWarning("velto022: %s", model_.stateFolder.warning().c_str());
 }
 
 MainWindow::~MainWindow() = default;
@@ -85,6 +86,7 @@ void MainWindow::applyFonts()
 void MainWindow::FormCreate()
 {
     run([this] { model_.FormCreate(); });
+    offerLastUnsaved();
 }
 
 void MainWindow::openPicture(const QString& path)

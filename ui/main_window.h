@@ -71,6 +71,7 @@ private:
     void savePicture();
     void savePictureAs();
     void showSavedMessage(const std::string& png);
+    void offerLastUnsaved();
     void fillRecentMenu(QMenu* menu);
     void showMenu(QPoint globalPosition);
     void showAbout();

@@ -6,6 +6,8 @@
 #include "params/velto_error.h"
 #include "variations/take_candidate.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace velto {
@@ -33,8 +35,8 @@ PassKind passKindOf(const std::string& senderName)
 }  // namespace
 
 MainWindowModel::MainWindowModel(FileLocations locations, WindowHost& host, const LocalClock& clock)
-    : document(std::make_unique<SettingsFile>(locations.settingsFile), host), recent(locations.stateFolder),
-      settingsPath_(std::move(locations.settingsFile)), stateFolder_(std::move(locations.stateFolder)),
+    : document(std::make_unique<SettingsFile>(locations.settingsFile), host), stateFolder(locations.stateFolder),
+      recent(stateFolder.path()), settingsPath_(std::move(locations.settingsFile)),
       snapshotBase_(std::move(locations.snapshotBase)), host_(host), clock_(clock)
 {
 }
@@ -133,6 +135,8 @@ void MainWindowModel::redo()
 namespace {
 
 constexpr const char* lastUnsavedName = "last-unsaved.png";
+// The saved revision of a picture that has never been saved.
+constexpr std::uint64_t neverSaved = ~std::uint64_t{0};
 // What keeping the last unsaved picture may cost the state folder.
 constexpr std::size_t maxLastUnsavedBytes = std::size_t{4} << 20;
 
@@ -150,7 +154,12 @@ void MainWindowModel::remember(const std::string& path)
 {
     const std::string png = withoutCompanion(path);
     // The last unsaved picture stays unsaved once opened: it has no file of its own.
-    if (std::filesystem::path(png).filename() == lastUnsavedName) return;
+    showsLastUnsaved_ = std::filesystem::path(png).filename() == lastUnsavedName;
+    if (showsLastUnsaved_) {
+        currentFile_.clear();
+        savedRevision_ = neverSaved;
+        return;
+    }
     currentFile_ = png;
     savedRevision_ = document.revision();
     recent.add(png);
@@ -158,7 +167,7 @@ void MainWindowModel::remember(const std::string& path)
 
 std::string MainWindowModel::windowTitle() const
 {
-    if (currentFile_.empty()) return "Velto022";
+    if (currentFile_.empty()) return showsLastUnsaved_ ? "Last unsaved picture[*] — Velto022" : "Velto022";
     return std::filesystem::path(currentFile_).filename().string() + "[*] — Velto022";
 }
 
@@ -169,14 +178,13 @@ std::string MainWindowModel::openFolder() const
 
 void MainWindowModel::keepUnsaved()
 {
-    if (!unsaved()) return;
+    if (!unsaved() || stateFolder.path().empty()) return;
     const std::optional<std::string> json = document.recordText();
     if (!json || json->size() > maxLastUnsavedBytes) return;
-    createFolder(stateFolder_);
-    const std::string png = (std::filesystem::path(stateFolder_) / lastUnsavedName).string();
+    const std::string png = (std::filesystem::path(stateFolder.path()) / lastUnsavedName).string();
     try {
-        document.settings.WriteIniFile(slotName(document.styleIndex), png);
-        writeRecordText(*json, recordPathFor(png));
+        document.settings.WriteIniFile(slotName(document.styleIndex), png, Placement::ReplaceEntry);
+        writeRecordText(*json, recordPathFor(png), Placement::ReplaceEntry);
     } catch (const Error&) {
         // Closing goes on: what could not be kept is not the user's concern
         // now, and a sidecar without its record is no picture.
@@ -187,10 +195,18 @@ void MainWindowModel::keepUnsaved()
 
 std::optional<std::string> MainWindowModel::lastUnsaved() const
 {
-    const std::string json = recordPathFor((std::filesystem::path(stateFolder_) / lastUnsavedName).string());
+    if (stateFolder.path().empty()) return std::nullopt;
+    const std::string json = recordPathFor((std::filesystem::path(stateFolder.path()) / lastUnsavedName).string());
     std::error_code error;
-    if (!std::filesystem::exists(json, error)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(json, error))) return std::nullopt;
     return json;
+}
+
+void MainWindowModel::discardLastUnsaved()
+{
+    if (stateFolder.path().empty()) return;
+    const std::string png = (std::filesystem::path(stateFolder.path()) / lastUnsavedName).string();
+    for (const std::string& kept : {recordPathFor(png), png + ".ini"}) ::unlink(kept.c_str());
 }
 
 PictureDocument::ExportPlan MainWindowModel::planExport(int scale, int dotsPerInch)

@@ -6,6 +6,7 @@
 #include "render/window_host.h"
 #include "ui/file_locations.h"
 #include "ui/recent_pictures.h"
+#include "ui/state_folder.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ public:
 
     PictureDocument document;
     bool chkbxFixOrigin = true;
+    // Checked before anything is read from it or kept in it.
+    const StateFolder stateFolder;
 
     std::string btnDrawCaption() const { return document.draw.busy() ? "Busy" : "Draw"; }
 
@@ -69,6 +72,8 @@ public:
     void keepUnsaved();
     // The last unsaved picture's record, when one is kept.
     std::optional<std::string> lastUnsaved() const;
+    // Deletes the last unsaved picture that is kept.
+    void discardLastUnsaved();
 
     // A large render under the snapshot's name with "_<scale>x" added.
     PictureDocument::ExportPlan planExport(int scale, int dotsPerInch = 72);
@@ -95,9 +100,9 @@ private:
     void remember(const std::string& png);
 
     std::string settingsPath_;
-    std::string stateFolder_;
-    std::string currentFile_;  // the picture's PNG once saved or opened
-    std::string otherFile_;    // the file of the picture on the other side of an opening
+    std::string currentFile_;        // the picture's PNG once saved or opened
+    bool showsLastUnsaved_ = false;  // the kept unsaved picture, restored, with no file of its own
+    std::string otherFile_;          // the file of the picture on the other side of an opening
     std::uint64_t savedRevision_ = 0;
     std::string snapshotBase_;
     WindowHost& host_;

@@ -8,12 +8,13 @@
 
 namespace velto {
 
-RecentPictures::RecentPictures(std::string stateFolder)
-    : file_((std::filesystem::path(stateFolder) / "recent-pictures").string())
+RecentPictures::RecentPictures(const std::string& stateFolder)
+    : file_(stateFolder.empty() ? "" : (std::filesystem::path(stateFolder) / "recent-pictures").string())
 {
     std::string text;
     int error = 0;
-    if (readRegularFile(file_, 64 * 1024, text, error) != FileReadResult::Read) return;
+    if (file_.empty() || readRegularFile(file_, 64 * 1024, text, error, LinkRule::NotFollowed) != FileReadResult::Read)
+        return;
     // One path a line, as the bytes the file system holds.
     for (std::size_t start = 0; start < text.size() && paths_.size() < kept;) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -30,10 +31,10 @@ void RecentPictures::add(const std::string& path)
     paths_.erase(std::remove(paths_.begin(), paths_.end(), full), paths_.end());
     paths_.insert(paths_.begin(), full);
     if (paths_.size() > kept) paths_.resize(kept);
+    if (file_.empty()) return;
     std::string text;
     for (const std::string& recent : paths_) text += recent + "\n";
-    std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), error);
-    replaceFileWhole(file_, text);
+    writeFileWhole(file_, text, Placement::ReplaceEntry);
 }
 
 }  // namespace velto
