@@ -5,6 +5,7 @@
 #include "params/velto_error.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -37,6 +38,16 @@ std::string templateFolder(const std::string& program)
     return folder.string();
 }
 
+// sbatch's messages when it found no controller to ask: no configuration,
+// no DNS record of one, or one that does not answer.
+bool noControllerAnswered(const QString& said)
+{
+    for (const char* sign : {"Could not establish a configuration source", "resolve_ctls_from_dns_srv",
+                             "Unable to contact slurm controller", "Unable to establish controller"})
+        if (said.contains(QLatin1String(sign), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 struct Farm {
     std::string program, templates, sbatch;
     QStringList common;  // sbatch's own options for every job
@@ -48,13 +59,27 @@ struct Farm {
         options << common << local((fs::path(templates) / script).string()) << local(program) << arguments;
         QProcess process;
         process.start(local(sbatch), options);
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().section('\n', 0, 0);
-            throw Error("sbatch refused " + script + (said.isEmpty() ? "" : ": " + said.toStdString()));
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            throw Error("sbatch did not answer within 2 minutes for " + script + "; nothing more was submitted");
         }
-        const std::string id =
-            QString::fromLatin1(process.readAllStandardOutput()).trimmed().section(';', 0, 0).toStdString();
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            if (noControllerAnswered(said))
+                throw Error("No Slurm controller answered (sbatch could not find or reach one); point at the "
+                            "cluster with SLURM_CONF=/path/to/slurm.conf, or run this on its login node");
+            throw Error("sbatch refused " + script +
+                        (said.isEmpty() ? "" : ": " + said.section('\n', 0, 0).toStdString()));
+        }
+        // --parsable answers "<id>" or "<id>;<cluster>", and nothing else.
+        const QString answer = QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+        static const QRegularExpression jobId(QStringLiteral("^([0-9]+)(;[A-Za-z0-9_.-]+)?$"));
+        const QRegularExpressionMatch match = jobId.match(answer);
+        if (!match.hasMatch())
+            throw Error("sbatch gave no job id for " + script + " (it said \"" +
+                        answer.left(200).section('\n', 0, 0).toStdString() + "\"); nothing more was submitted");
+        const std::string id = match.captured(1).toStdString();
         std::printf("%s %s\n", id.c_str(), script.c_str());
         return id;
     }

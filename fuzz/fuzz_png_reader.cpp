@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzzFile("picture.png");
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     putFile(path, bytes);
-    velto::readPictureTexts(bytes);  // the record and settings it may carry
+    // The record and settings it may carry: never more in all than the bound.
+    const velto::PictureTexts texts = velto::readPictureTexts(bytes);
+    if (texts.record.size() + texts.settings.size() > velto::maxPictureTextBytes) std::abort();
     velto::ColorPlanes planes;
     try {
         velto::readCanvasPng(path, planes);

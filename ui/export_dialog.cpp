@@ -1,5 +1,6 @@
 #include "ui/export_dialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFormLayout>
@@ -25,24 +26,26 @@ QString duration(double seconds)
 }  // namespace
 
 ExportDialog::ExportDialog(QWidget* parent, double secondsAtScaleOne, double pngBytesAtScaleOne)
-    : QDialog(parent), scale_(new QSpinBox(this)), printCentimetres_(new QDoubleSpinBox(this)),
-      dotsPerInch_(new QSpinBox(this)), estimate_(new QLabel(this)), seconds_(secondsAtScaleOne),
-      bytes_(pngBytesAtScaleOne)
+    : QDialog(parent), scale_(new QSpinBox(this)), printSize_(new QDoubleSpinBox(this)),
+      printUnit_(new QComboBox(this)), dotsPerInch_(new QSpinBox(this)), estimate_(new QLabel(this)),
+      seconds_(secondsAtScaleOne), bytes_(pngBytesAtScaleOne)
 {
     setWindowTitle(tr("Export large picture"));
     scale_->setRange(2, 32);
     scale_->setValue(4);
     scale_->setSuffix(QStringLiteral("×"));
-    printCentimetres_->setRange(1, 1000);
-    printCentimetres_->setDecimals(1);
-    printCentimetres_->setSuffix(tr(" cm"));
-    printCentimetres_->setAccessibleName(tr("Print size"));
+    printSize_->setRange(0.5, 1000);
+    printSize_->setDecimals(1);
+    printSize_->setAccessibleName(tr("Print size"));
+    printUnit_->addItems({tr("cm"), tr("in")});
+    printUnit_->setAccessibleName(tr("Print size unit"));
     dotsPerInch_->setRange(72, 2400);
     dotsPerInch_->setValue(300);
     dotsPerInch_->setSuffix(tr(" dpi"));
     dotsPerInch_->setAccessibleName(tr("Print resolution"));
     auto* print = new QHBoxLayout;
-    print->addWidget(printCentimetres_);
+    print->addWidget(printSize_);
+    print->addWidget(printUnit_);
     print->addWidget(new QLabel(tr("at"), this));
     print->addWidget(dotsPerInch_);
     auto* layout = new QFormLayout(this);
@@ -58,7 +61,10 @@ ExportDialog::ExportDialog(QWidget* parent, double secondsAtScaleOne, double png
         showPrintSize();
         estimate_->setText(estimate());
     });
-    connect(printCentimetres_, &QDoubleSpinBox::valueChanged, this, &ExportDialog::pickScaleForPrint);
+    connect(printSize_, &QDoubleSpinBox::valueChanged, this, &ExportDialog::pickScaleForPrint);
+    // Typed, the size gives way to the one the scale it picked prints at.
+    connect(printSize_, &QDoubleSpinBox::editingFinished, this, &ExportDialog::showPrintSize);
+    connect(printUnit_, &QComboBox::currentIndexChanged, this, &ExportDialog::showPrintSize);
     connect(dotsPerInch_, &QSpinBox::valueChanged, this, &ExportDialog::pickScaleForPrint);
     showPrintSize();
     estimate_->setText(estimate());
@@ -73,7 +79,7 @@ int ExportDialog::dotsPerInch() const
 void ExportDialog::pickScaleForPrint()
 {
     if (settingPrint_) return;
-    const double pixels = printCentimetres_->value() / 2.54 * dotsPerInch_->value();
+    const double pixels = printSize_->value() / unitsPerInch() * dotsPerInch_->value();
     settingPrint_ = true;
     scale_->setValue(
         std::clamp(static_cast<int>(std::ceil(pixels / 700 - 1e-9)), scale_->minimum(), scale_->maximum()));
@@ -84,8 +90,14 @@ void ExportDialog::pickScaleForPrint()
 void ExportDialog::showPrintSize()
 {
     if (settingPrint_) return;
-    const QSignalBlocker blocker(printCentimetres_);
-    printCentimetres_->setValue(700.0 * scale() / dotsPerInch_->value() * 2.54);
+    const QSignalBlocker blocker(printSize_);
+    printSize_->setSuffix(unitsPerInch() == 1 ? tr(" in") : tr(" cm"));
+    printSize_->setValue(700.0 * scale() / dotsPerInch_->value() * unitsPerInch());
+}
+
+double ExportDialog::unitsPerInch() const
+{
+    return printUnit_->currentIndex() == 1 ? 1 : 2.54;
 }
 
 int ExportDialog::scale() const

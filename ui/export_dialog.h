@@ -2,13 +2,15 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QSpinBox;
 
 // Asks for the scale of a large render, showing the size it gives and an
-// estimate of its time and file size; a print size at a resolution picks
-// the scale that covers it.
+// estimate of its time and file size; a print size (in centimetres or
+// inches) at a resolution picks the scale that covers it, and once typed
+// shows the size that scale prints at.
 class ExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,9 +25,12 @@ public:
 private:
     void pickScaleForPrint();
     void showPrintSize();
+    // Print units in an inch: 2.54 centimetres, or 1 inch.
+    double unitsPerInch() const;
 
     QSpinBox* scale_;
-    QDoubleSpinBox* printCentimetres_;
+    QDoubleSpinBox* printSize_;
+    QComboBox* printUnit_;
     QSpinBox* dotsPerInch_;
     QLabel* estimate_;
     double seconds_;

@@ -168,6 +168,27 @@ grep -q "lying.png.json: A recorded pass ends at pixel 490000 instead of pixel 1
 grep -q 'Cannot create folder ".*band.png"' "$work/err" || fail "unexpected message: $(cat "$work/err")"
 [ "$(wc -l < "$work/err")" = 1 ] || fail "the failure took more than one line: $(cat "$work/err")"
 
+# farm: sbatch's reply is taken only as a job id; anything else stops the
+# submission with one line saying what sbatch said.
+mkdir "$work/bin"
+for reply in "Submitted batch job 4242" ""; do
+  printf '#!/bin/sh\necho "%s"\n' "$reply" > "$work/bin/sbatch"
+  chmod +x "$work/bin/sbatch"
+  [ "$(PATH="$work/bin:$PATH" status_of "$program" farm print "$work/a/velto022_2_7_1.png" -o "$work/farm.png")" = 1 ] \
+    || fail "farm took sbatch's reply \"$reply\" as a job id: $(cat "$work/out")"
+  grep -q "^velto022 farm: sbatch gave no job id for velto022-print.sbatch (it said \"$reply\")" "$work/err" \
+    || fail "unexpected message: $(cat "$work/err")"
+  [ "$(wc -l < "$work/err")" = 1 ] || fail "the failure took more than one line: $(cat "$work/err")"
+done
+rm -r "$work/bin"
+# No cluster to ask: one line that says so and how to point at one.
+if [ -z "${SLURM_CONF:-}" ] && [ ! -e /etc/slurm/slurm.conf ] && command -v sbatch > /dev/null; then
+  [ "$(status_of "$program" farm print "$work/a/velto022_2_7_1.png" -o "$work/farm.png")" = 1 ] \
+    || fail "farm without a cluster did not fail"
+  grep -q "No Slurm controller answered.*SLURM_CONF" "$work/err" || fail "unexpected message: $(cat "$work/err")"
+  [ "$(wc -l < "$work/err")" = 1 ] || fail "the failure took more than one line: $(cat "$work/err")"
+fi
+
 # The window without a display is one line too; --help-all lists the program's options.
 [ "$(status_of "$program")" = 1 ] || fail "the window without a display did not end with status 1"
 grep -q "no display" "$work/err" || fail "unexpected message: $(cat "$work/err")"

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFrame>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -597,11 +598,28 @@ TEST_F(WindowFixture, RecentAndLastUnsavedPicturesOutliveTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
     EXPECT_EQ(next.model().recent.paths().size(), 1u);
     ASSERT_TRUE(next.model().lastUnsaved().has_value());
-    next.openPictureFile(*next.model().lastUnsaved());
+    // Offered at once, over the picture.
+    auto* offer = next.findChild<QFrame*>("unsavedOffer");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->isVisible());
+    QTest::mouseClick(next.findChild<QPushButton*>("openUnsaved"), Qt::LeftButton);
     const velto::Canvas& reopened = next.model().document.draw.canvas;
     EXPECT_TRUE(std::equal(unsaved.begin(), unsaved.end(), reopened.data()));
     EXPECT_EQ(next.model().document.draw.generator.randomState, state);
-    EXPECT_TRUE(next.isWindowModified() || next.windowTitle() == "Velto022");  // still unsaved, no file of its own
+    // Still unsaved, with no file of its own.
+    EXPECT_EQ(next.windowTitle(), "Last unsaved picture[*] — Velto022");
+    EXPECT_TRUE(next.isWindowModified());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !next.findChild<QFrame*>("unsavedOffer"); }, 60000));
+    next.close();
+
+    // Discarded, it is gone for good.
+    MainWindow third{dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; }};
+    third.FormCreate();
+    auto* discard = third.findChild<QPushButton*>("discardUnsaved");
+    ASSERT_NE(discard, nullptr);
+    discard->click();
+    EXPECT_FALSE(third.model().lastUnsaved().has_value());
+    EXPECT_EQ(third.windowTitle(), "Velto022");
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
 
@@ -618,6 +636,18 @@ TEST(ExportDialogPrint, APrintSizeAtAResolutionPicksTheScale)
     EXPECT_EQ(ask.scale(), 14);
     ask.findChild<QSpinBox*>()->setValue(4);
     EXPECT_NEAR(centimetres->value(), 700.0 * 4 / 600 * 2.54, 0.05);
+
+    // Typed, a size shows what the scale it picked prints at; inches too.
+    ask.findChildren<QSpinBox*>().at(1)->setValue(300);
+    centimetres->setValue(40);
+    emit centimetres->editingFinished();
+    EXPECT_EQ(ask.scale(), 7);
+    EXPECT_NEAR(centimetres->value(), 41.5, 0.05);
+    ask.findChild<QComboBox*>()->setCurrentIndex(1);
+    EXPECT_EQ(centimetres->suffix(), " in");
+    EXPECT_NEAR(centimetres->value(), 700.0 * 7 / 300, 0.05);
+    centimetres->setValue(10);  // 3000 pixels: 4.3 times 700
+    EXPECT_EQ(ask.scale(), 5);
 }
 
 TEST_F(WindowFixture, VariationsOfferAGridWhoseTileIsDrawnAsAStepAndStarredIntoFavourites)
