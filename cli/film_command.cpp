@@ -35,6 +35,7 @@ int encodeFolder(const QCommandLineParser& parser)
     ProgressBar bar("frames", 1);
     encodeFrameFolder(pathArgument(parser.value(QStringLiteral("encode"))), target,
                       [&bar](double done) { bar.update(done); });
+    reportWritten(target.path);
     return 0;
 }
 
@@ -62,6 +63,10 @@ int filmCommand(const QStringList& arguments)
     WorkerPool pool(threads);
     writeFilm(job.passes, job.plan, first, end, job.width, job.height, job.target, pool, threads,
               [&bar](double done) { bar.update(done); });
+    if (job.target.frameFolder)
+        reportWritten(end - first, "frames", job.target.path);
+    else
+        reportWritten(job.target.path);
     return 0;
 }
 

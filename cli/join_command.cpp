@@ -31,6 +31,7 @@ int joinCommand(const QStringList& arguments)
     const std::string output = pathArgument(parser.value(QStringLiteral("output")));
     createOutputFolder(std::filesystem::path(output).parent_path().string());
     joinPieces(pieces, output, parser.isSet(QStringLiteral("decode")) ? JoinMethod::Reencode : JoinMethod::Copy);
+    reportWritten(output);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "params/velto_error.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace velto::cli {
@@ -28,6 +29,16 @@ void refuseToReplace(const std::string& path, bool overwrite)
     std::error_code ignored;
     if (!overwrite && std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found)
         refuseExisting(path);
+}
+
+void reportWritten(const std::string& path)
+{
+    std::printf("wrote %s\n", path.c_str());
+}
+
+void reportWritten(std::size_t count, const std::string& what, const std::string& folder)
+{
+    std::printf("wrote %zu %s to %s\n", count, what.c_str(), folder.c_str());
 }
 
 void refusingTakenNames(const std::function<void()>& write)

@@ -15,6 +15,11 @@ void refuseToReplace(const std::string& path, bool overwrite);
 // The same for a picture's PNG and the ".ini" and ".json" beside it.
 void refuseToReplacePicture(const std::string& png, bool overwrite);
 
+// What a command wrote, said on standard output when it finishes: one
+// line naming the file, or the count of files and their folder.
+void reportWritten(const std::string& path);
+void reportWritten(std::size_t count, const std::string& what, const std::string& folder);
+
 // Runs write; a name that another run took after the check above is
 // reported as that check reports it, naming the file that exists.
 void refusingTakenNames(const std::function<void()>& write);

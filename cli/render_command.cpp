@@ -115,6 +115,7 @@ int renderCommand(const QStringList& arguments)
     const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;
     ProgressBar bar("Mpx", 700.0 * scale * rows / 1e6);
     writeScaledPng(job, output, pool, [&bar](double done) { bar.update(done); });
+    reportWritten(output);
     return 0;
 }
 

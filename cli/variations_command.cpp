@@ -114,6 +114,7 @@ int variationsCommand(const QStringList& arguments)
         });
         bar.update(static_cast<double>(index + 1) / count);
     }
+    reportWritten(static_cast<std::size_t>(count), "pictures, each with its .ini and .json,", folder);
     return 0;
 }
 

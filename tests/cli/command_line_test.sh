@@ -35,7 +35,10 @@ cp "$work/b/velto022_3_7_2.png" "$work/before.png"
   || fail "random replaced an existing picture"
 grep -q 'velto022_3_7_1.png" exists; give --overwrite' "$work/err" || fail "unexpected message: $(cat "$work/err")"
 cmp -s "$work/b/velto022_3_7_2.png" "$work/before.png" || fail "a refused batch changed a picture"
-"$program" random --style 3 --seed 7 --draws 4 --count 2 -o "$work/b" --overwrite
+"$program" random --style 3 --seed 7 --draws 4 --count 2 -o "$work/b" --overwrite > "$work/out"
+# What a command wrote, it says.
+[ "$(cat "$work/out")" = "wrote 2 pictures, each with its .ini and .json, to $work/b" ] \
+  || fail "random did not say what it wrote: $(cat "$work/out")"
 cmp -s "$work/b/velto022_3_7_2.png" "$work/before.png" && fail "--overwrite did not replace the picture"
 rm -r "$work/b" "$work/before.png"
 
