@@ -1,6 +1,8 @@
 #include "ui/accessible_names.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -94,10 +96,40 @@ private:
     QAbstractButton* box_;
 };
 
+// Qt's combo box is named after its current text on Linux (a reader is
+// meant to find its label by relation), so a listener hears "1" for the
+// style list. Named, a combo box is heard by its name, its text as its value.
+class NamedComboBox : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto* box = static_cast<const QComboBox*>(widget());
+        if (kind == QAccessible::Value || (kind == QAccessible::Name && box->accessibleName().isEmpty()))
+            return box->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* namedComboBoxes(const QString& className, QObject* object)
+{
+    auto* box = qobject_cast<QComboBox*>(object);
+    return box && className == QLatin1String("QComboBox") ? new NamedComboBox(box) : nullptr;
+}
+
 }  // namespace
 
 void nameControls(QWidget* form)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(namedComboBoxes);
+        return true;
+    }();
+    (void)factoryInstalled;
+    // Interfaces made while the form was built are Qt's own: dropped, they
+    // are made again by the factory when next asked for.
+    for (QComboBox* box : form->findChildren<QComboBox*>())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
     for (const ControlName& control : controlNames) {
         auto* widget = form->findChild<QWidget*>(QString::fromLatin1(control.objectName));
         if (!widget) continue;
