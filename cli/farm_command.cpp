@@ -1,6 +1,8 @@
 // velto022 farm print|film|random ... [--tasks N] [--partition P]
 #include "cli/film_options.h"
 #include "cli/option_values.h"
+#include "cli/output_files.h"
+#include "document/picture_source.h"
 #include "cli/subcommands.h"
 #include "params/velto_error.h"
 
@@ -129,6 +131,7 @@ int farmPrint(const QStringList& arguments)
         {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The joined PNG."), QStringLiteral("OUT.png")},
     });
     addFarmOptions(parser);
+    parser.addOption(overwriteOption());
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to print");
     const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 8));
@@ -136,7 +139,11 @@ int farmPrint(const QStringList& arguments)
     const std::string picture = absolute(pathArgument(parser.positionalArguments().first()));
     std::error_code error;
     if (!fs::is_regular_file(picture, error)) throw Error("Cannot open \"" + picture + "\": it is not a file");
+    // What every task will render: a picture with a record (a lone PNG that carries its own will do).
+    if (!readPictureSource(picture).record)
+        throw Error("Cannot open \"" + picture + "\": it carries no record and there is no record file beside it");
     const std::string output = requiredOutput(parser);
+    refuseToReplace(output, overwriteAsked(parser));
     const std::string pieces = output + ".pieces";
     const Farm farm = farmFrom(parser);
     const std::string bands = farm.submit({arrayOf(tasks)}, "velto022-print.sbatch",
@@ -154,6 +161,7 @@ int farmFilm(const QStringList& arguments)
         QStringLiteral("A film's frames in ranges on a Slurm cluster, then (for a video) their encoding."));
     addFilmOptions(parser);
     addFarmOptions(parser);
+    parser.addOption(overwriteOption());
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.isSet(QStringLiteral("frames")) || parser.isSet(QStringLiteral("encode")))
         throw UsageError("farm film shares out the frames itself: give neither --frames nor --encode");
@@ -161,6 +169,7 @@ int farmFilm(const QStringList& arguments)
     const FilmJob job = filmJobFrom(parser);
     const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 100000, 4));
     const std::string output = absolute(job.target.path);
+    if (!job.target.frameFolder) refuseToReplace(output, overwriteAsked(parser));
     const std::string frames = job.target.frameFolder ? output : output + ".frames";
     const Farm farm = farmFrom(parser);
     QStringList rangeArguments{QString::number(job.plan.size()), QString::number(tasks), local(frames),

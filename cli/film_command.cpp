@@ -6,6 +6,7 @@
 #include "cli/progress_bar.h"
 #include "cli/subcommands.h"
 #include "export/video_encoder.h"
+#include "film/film_output.h"
 
 #include <QRegularExpression>
 
@@ -31,6 +32,7 @@ int encodeFolder(const QCommandLineParser& parser)
     if (!parser.positionalArguments().isEmpty()) throw UsageError("--encode takes the folder of frames, no picture");
     const FilmTarget target = filmTargetFrom(parser);
     if (target.frameFolder) throw UsageError("--encode writes a video: give -o OUT.mp4 or OUT.webm");
+    refuseToReplace(target.path, overwriteAsked(parser));
     createOutputFolder(std::filesystem::path(target.path).parent_path().string());
     ProgressBar bar("frames", 1);
     encodeFrameFolder(pathArgument(parser.value(QStringLiteral("encode"))), target,
@@ -48,6 +50,7 @@ int filmCommand(const QStringList& arguments)
         "Makes a film of a saved picture from its record: the painting as it grows (--growth), or a flight\n"
         "of the camera over it (--keys, --zoom-to), as H.264 (.mp4), VP9 (.webm) or PNG frames (-o DIR/)."));
     addFilmOptions(parser);
+    parser.addOption(overwriteOption());
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.isSet(QStringLiteral("encode"))) return encodeFolder(parser);
     const FilmJob job = filmJobFrom(parser);
@@ -57,6 +60,9 @@ int filmCommand(const QStringList& arguments)
         std::tie(first, end) = frameRange(parser.value(QStringLiteral("frames")), job.plan.size());
         if (!job.target.frameFolder) throw UsageError("--frames writes PNG frames: give -o a folder (DIR/)");
     }
+    if (!job.target.frameFolder) refuseToReplace(job.target.path, overwriteAsked(parser));
+    for (std::size_t n = first; job.target.frameFolder && n < end; ++n)
+        refuseToReplace(framePath(job.target.path, n), overwriteAsked(parser));
     createOutputFolder(job.target.frameFolder ? job.target.path
                                               : std::filesystem::path(job.target.path).parent_path().string());
     ProgressBar bar("frames", static_cast<double>(end - first));

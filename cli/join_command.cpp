@@ -20,8 +20,8 @@ int joinCommand(const QStringList& arguments)
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("The PNG to write."),
          QStringLiteral("OUT.png")},
-        {QStringLiteral("decode"),
-         QStringLiteral("Decode every piece and encode the picture again (slower; checks every byte).")},
+        {QStringLiteral("decode"), QStringLiteral("Decode every piece and encode the picture again (slower).")},
+        overwriteOption(),
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().isEmpty()) throw UsageError("give the pieces to join");
@@ -29,6 +29,7 @@ int joinCommand(const QStringList& arguments)
     std::vector<std::string> pieces;
     for (const QString& piece : parser.positionalArguments()) pieces.push_back(pathArgument(piece));
     const std::string output = pathArgument(parser.value(QStringLiteral("output")));
+    refuseToReplace(output, overwriteAsked(parser));
     createOutputFolder(std::filesystem::path(output).parent_path().string());
     joinPieces(pieces, output, parser.isSet(QStringLiteral("decode")) ? JoinMethod::Reencode : JoinMethod::Copy);
     reportWritten(output);

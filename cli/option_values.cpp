@@ -30,4 +30,15 @@ std::string pathArgument(const QString& argument)
     return argument.toLatin1().toStdString();
 }
 
+QCommandLineOption overwriteOption()
+{
+    return {QStringLiteral("overwrite"), QStringLiteral("Replace files of the same names (by default an existing file "
+                                                        "stops the command before anything is written).")};
+}
+
+bool overwriteAsked(const QCommandLineParser& parser)
+{
+    return parser.isSet(QStringLiteral("overwrite"));
+}
+
 }  // namespace velto::cli

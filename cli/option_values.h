@@ -16,6 +16,11 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments);
 std::int64_t numberOption(const QCommandLineParser& parser, const QString& name, std::int64_t min, std::int64_t max,
                           std::int64_t fallback);
 
+// --overwrite, the same for every subcommand that writes files: without it
+// an existing file stops the command before anything is written.
+QCommandLineOption overwriteOption();
+bool overwriteAsked(const QCommandLineParser& parser);
+
 // A path given on the command line (each byte read as one character), as
 // the bytes the file system takes.
 std::string pathArgument(const QString& argument);

@@ -1,22 +1,34 @@
 #include "cli/picture_record.h"
 
-#include "history/record_file.h"
+#include "document/picture_source.h"
 #include "history/replay.h"
 #include "params/velto_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 namespace velto::cli {
 
 std::vector<PassRecord> pictureRecord(const std::string& input)
 {
-    const std::string json =
-        input.size() >= 5 && input.compare(input.size() - 5, 5, ".json") == 0 ? input : recordPathFor(input);
-    std::vector<PassRecord> passes = readRecordFile(json).passes;
+    const PictureSource source = readPictureSource(input);
+    if (!source.record) {
+        std::error_code error;
+        if (!std::filesystem::exists(source.png, error))
+            throw Error("Cannot open \"" + input + "\": " + std::strerror(ENOENT));
+        throw Error("Cannot open \"" + source.png +
+                    "\": it carries no record and there is no record file beside it, so it cannot be made again");
+    }
+    if (!source.notice.empty()) std::fprintf(stderr, "velto022: note: %s\n", source.notice.c_str());
+    std::vector<PassRecord> passes = source.record->passes;
     try {
         ColorPlanes planes;
         Canvas canvas;
         replayPicture(passes, planes, canvas);
     } catch (const Error& error) {
-        throw Error(json + ": " + error.what());
+        throw Error(source.recordFile + ": " + error.what());
     }
     return passes;
 }

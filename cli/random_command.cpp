@@ -81,8 +81,7 @@ int randomCommand(const QStringList& arguments)
         {QStringLiteral("index"),
          QStringLiteral("Only picture n of the batch (from 1), as the whole batch makes it: for job arrays."),
          QStringLiteral("N")},
-        {QStringLiteral("overwrite"),
-         QStringLiteral("Replace pictures of the same names (by default an existing file stops the batch).")},
+        overwriteOption(),
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (!parser.positionalArguments().isEmpty()) throw UsageError("random takes no file arguments");
@@ -103,7 +102,7 @@ int randomCommand(const QStringList& arguments)
     job.folder = parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
     // Every name is checked before the first picture, so a refused batch
     // leaves nothing half done.
-    job.overwrite = parser.isSet(QStringLiteral("overwrite"));
+    job.overwrite = overwriteAsked(parser);
     for (int index = first; index < end; ++index) refuseToReplacePicture(pictureName(job, index), job.overwrite);
     createOutputFolder(job.folder);
     ProgressBar bar("pictures", end - first);

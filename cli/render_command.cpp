@@ -59,8 +59,7 @@ int renderCommand(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Renders a saved picture again at K times its size (700 K pixels a side)."));
-    parser.addPositionalArgument(QStringLiteral("INPUT"),
-                                 QStringLiteral("The picture's .json record, or its PNG beside one."));
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The picture's PNG, or its .json record."));
     parser.addOptions({
         {{QStringLiteral("s"), QStringLiteral("scale")},
          QStringLiteral("Scale, 1 to 32 (default 1)."),
@@ -76,6 +75,7 @@ int renderCommand(const QStringList& arguments)
         {{QStringLiteral("j"), QStringLiteral("threads")},
          QStringLiteral("Threads to use (default: every core)."),
          QStringLiteral("N")},
+        overwriteOption(),
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to render");
@@ -110,6 +110,7 @@ int renderCommand(const QStringList& arguments)
     // Every render says which picture, scale and rows it is, so that pieces join.
     job.piece = pieceText(
         {passesHash(job.passes), scale, 700 * scale, job.firstRow, job.endRow < 0 ? 700 * scale : job.endRow});
+    refuseToReplace(output, overwriteAsked(parser));
     createOutputFolder(std::filesystem::path(output).parent_path().string());
     WorkerPool pool(threads);
     const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;

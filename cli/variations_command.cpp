@@ -8,6 +8,7 @@
 #include "variations/candidate_grid.h"
 #include "variations/take_candidate.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -79,8 +80,7 @@ int variationsCommand(const QStringList& arguments)
         {{QStringLiteral("j"), QStringLiteral("threads")},
          QStringLiteral("Threads to use (default: every core)."),
          QStringLiteral("N")},
-        {QStringLiteral("overwrite"),
-         QStringLiteral("Replace pictures of the same names (by default an existing file stops the set).")},
+        overwriteOption(),
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to vary");
@@ -90,14 +90,15 @@ int variationsCommand(const QStringList& arguments)
     const int threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
     const std::string folder =
         parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
-    const bool overwrite = parser.isSet(QStringLiteral("overwrite"));
+    const bool overwrite = overwriteAsked(parser);
     for (int index = 0; index < count; ++index)
         refuseToReplacePicture(pictureName(folder, input, choice.seed, index), overwrite);
 
     NoScreen screen;
     PictureDocument document(std::make_unique<SettingsInMemory>(), screen, threads);
     document.start(0);
-    document.open(input);
+    if (const std::string notice = document.open(input); !notice.empty())
+        std::fprintf(stderr, "velto022: note: %s\n", notice.c_str());
     const VariationBase base = captureVariationBase(document);
     createOutputFolder(folder);
     ProgressBar bar("pictures", count);

@@ -1,9 +1,8 @@
 // Opening a saved picture: readPicture, PictureDocument::open and adopt.
 #include "document/opened_picture.h"
 #include "document/picture_document.h"
-#include "export/picture_texts.h"
+#include "document/picture_source.h"
 #include "export/png_reader.h"
-#include "params/file_reading.h"
 #include "params/ini_file.h"
 #include "history/record_file.h"
 #include "history/replay.h"
@@ -16,40 +15,6 @@
 
 namespace velto {
 namespace {
-
-struct PicturePaths {
-    std::string png, record, sidecar;
-};
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Any of a snapshot's three files names the snapshot.
-PicturePaths picturePathsFor(const std::string& path)
-{
-    std::string png = path;
-    for (const char* companion : {".json", ".ini"})
-        if (endsWith(png, companion)) png.resize(png.size() - std::strlen(companion));
-    return {png, recordPathFor(png), png + ".ini"};
-}
-
-bool isPresent(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
-}
-
-// The record and settings a PNG carries; none when it cannot be read (the
-// pixels' reading then says why) or cancel was set.
-PictureTexts textsInside(const std::string& png, const std::atomic<bool>* cancel)
-{
-    std::string bytes;
-    int error = 0;
-    if (readRegularFile(png, maxPngFileBytes, bytes, error) != FileReadResult::Read) return {};
-    return readPictureTexts(bytes, cancel);
-}
 
 // The picture a record makes, each pass an undoable step but the first.
 // False when cancel was set before the end.
@@ -108,33 +73,21 @@ ParameterSnapshot panelOf(const std::optional<IniFile>& settings, const std::opt
 std::unique_ptr<OpenedPicture> readPicture(const std::string& path, const ParameterSnapshot& panel, int style,
                                            const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
-    const PicturePaths paths = picturePathsFor(path);
-    // The files beside the picture first, else what its PNG carries.
-    const bool recordBeside = isPresent(paths.record), sidecarBeside = isPresent(paths.sidecar);
-    const PictureTexts inside = recordBeside && sidecarBeside ? PictureTexts{} : textsInside(paths.png, cancel);
+    const PictureSource source = readPictureSource(path, cancel);
     if (cancel && cancel->load()) return nullptr;
-    std::optional<PictureRecord> record;
-    if (recordBeside)
-        record = readRecordFile(paths.record);
-    else if (!inside.record.empty())
-        record = recordFromJson(inside.record, paths.png);
-    std::optional<IniFile> settings;
-    if (sidecarBeside)
-        settings.emplace(paths.sidecar);
-    else if (!inside.settings.empty())
-        settings = IniFile::fromText(inside.settings);
     auto picture = std::make_unique<OpenedPicture>();
-    if (!record) readCanvasPng(paths.png, picture->planes);
-    picture->style = record ? record->styleIndex : style;
-    picture->panel = panelOf(settings, record, panel, picture->style);
-    if (!record) return picture;
-    if (!replayAsHistory(*record, picture->panel, picture->style, *picture, progress, cancel)) return nullptr;
+    picture->notice = source.notice;
+    if (!source.record) readCanvasPng(source.png, picture->planes);
+    picture->style = source.record ? source.record->styleIndex : style;
+    picture->panel = panelOf(source.settings, source.record, panel, picture->style);
+    if (!source.record) return picture;
+    if (!replayAsHistory(*source.record, picture->panel, picture->style, *picture, progress, cancel)) return nullptr;
     picture->fromRecord = true;
-    picture->randomState = record->randomState;
+    picture->randomState = source.record->randomState;
     return picture;
 }
 
-void PictureDocument::open(const std::string& path)
+std::string PictureDocument::open(const std::string& path)
 {
     host_.setWaitCursor(true);
     std::unique_ptr<OpenedPicture> picture;
@@ -146,6 +99,7 @@ void PictureDocument::open(const std::string& path)
     }
     adopt(*picture);
     host_.setWaitCursor(false);
+    return picture->notice;
 }
 
 void PictureDocument::adopt(OpenedPicture& picture)

@@ -23,6 +23,7 @@ struct OpenedPicture {
     bool fromRecord = false;  // else from its pixels alone
     bool drawn = true;
     std::uint32_t randomState = 0;
+    std::string notice;  // a file beside the picture that was ignored, or empty
 };
 
 // Reads the picture that path names (its PNG, record file or sidecar),

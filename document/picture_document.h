@@ -65,8 +65,9 @@ public:
     // Opens a saved picture (its PNG, record file or sidecar): replays its
     // record, or takes its pixels when it has none, and loads its sidecar
     // into the panel, so that drawing goes on as in the session that saved
-    // it. A file that is not such a picture changes nothing.
-    void open(const std::string& path);
+    // it. A file that is not such a picture changes nothing. Returns a note
+    // for the user when a file beside the PNG was ignored, else nothing.
+    std::string open(const std::string& path);
     // Makes a picture read by readPicture the document's (open's last step).
     void adopt(OpenedPicture& picture);
 

@@ -176,11 +176,13 @@ TEST_F(Reopen, AFileThatIsNotAPictureIsNamedAndChangesNothing)
         EXPECT_EQ(panelTexts(opening), panel) << c.name;
         EXPECT_TRUE(sameCanvas(opening, unchanged)) << c.name;
     }
-    // A sidecar whose slot does not convert undoes its partial load.
+    // A sidecar whose slot does not convert undoes its partial load (a
+    // record and sidecar without their PNG: nothing overrides them).
     saving.btnDrawClick("btnDraw");
     saving.btnSaveClick();
-    writeFile(savedPng() + ".ini", "[width]\nstyle1width=wide\n");
-    EXPECT_THROW(opening.openPicture(savedPng()), Error);
+    writeFile(second.file("alone.png.json"), readFile(savedPng() + ".json"));
+    writeFile(second.file("alone.png.ini"), "[width]\nstyle1width=wide\n");
+    EXPECT_THROW(opening.openPicture(second.file("alone.png.json")), Error);
     EXPECT_EQ(panelTexts(opening), panel);
     EXPECT_TRUE(sameCanvas(opening, unchanged));
 }
@@ -231,4 +233,31 @@ TEST_F(Reopen, UndoingAnOpeningBringsBackThePreviousPicture)
     opening.undo();
     opening.btnDrawClick("btnDraw");
     EXPECT_FALSE(opening.document.canRedo());
+}
+
+// The files beside a PNG are another picture's: the PNG's own record and
+// settings win, whichever of the files is named, and the note says which
+// were ignored. Beside a PNG that carries nothing, they are the picture.
+TEST_F(Reopen, APngsOwnRecordWinsOverStaleFilesBesideIt)
+{
+    saving.btnDrawClick("btnRandom");
+    const std::string a = saving.btnSaveClick();
+    saving.btnDrawClick("btnRandom");
+    saving.document.params.labelWidth.text = "123";
+    const std::string b = saving.btnSaveClick();
+    const std::string mix = second.file("mix.png");
+    std::filesystem::copy_file(b, mix);
+    std::filesystem::copy_file(a + ".json", mix + ".json");
+    std::filesystem::copy_file(a + ".ini", mix + ".ini");
+    for (const std::string& named : {mix, mix + ".json", mix + ".ini"}) {
+        const auto picture = readPicture(named, captureParameters(opening.document.params), 1);
+        ASSERT_NE(picture, nullptr);
+        const auto own = readPicture(b, captureParameters(opening.document.params), 1);
+        EXPECT_EQ(std::memcmp(picture->planes.data(), own->planes.data(), ColorPlanes::valueCount * 4), 0) << named;
+        EXPECT_EQ(picture->history.depth(), own->history.depth()) << named;
+        EXPECT_EQ(picture->notice, "\"mix.png.json\" and \"mix.png.ini\" beside \"" + mix +
+                                       "\" were ignored: the picture carries its own, which differ");
+    }
+    // The same files beside a PNG of the picture's own: nothing to say.
+    EXPECT_EQ(readPicture(b, captureParameters(opening.document.params), 1)->notice, "");
 }

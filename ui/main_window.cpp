@@ -107,7 +107,10 @@ void MainWindow::openPictureFile(const std::string& path)
         runWithProgress(this, label, 300, [&](const auto& progress, const std::atomic<bool>& cancel) {
             picture = velto::readPicture(path, panel, style, progress, &cancel);
         });
-        if (picture) model_.adoptPicture(*picture, path);
+        if (!picture) return;
+        model_.adoptPicture(*picture, path);
+        if (!picture->notice.empty())
+            showBriefMessage(tr("Note"), QString::fromStdString(picture->notice).toHtmlEscaped(), {});
     });
 }
 

@@ -71,6 +71,7 @@ private:
     void savePicture();
     void savePictureAs();
     void showSavedMessage(const std::string& png);
+    void showBriefMessage(const QString& name, const QString& html, const QString& toolTip);
     void offerLastUnsaved();
     void fillRecentMenu(QMenu* menu);
     void showMenu(QPoint globalPosition);

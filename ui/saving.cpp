@@ -32,24 +32,34 @@ void MainWindow::savePictureAs()
     });
 }
 
-// A message over the foot of the picture for a few seconds, as canvas
-// programs show one, without a box to dismiss; a click on it opens the folder.
+// Where a picture went, in a brief message; a click on it opens the folder.
 void MainWindow::showSavedMessage(const std::string& png)
 {
     const QFileInfo file(QFile::decodeName(png.c_str()));
+    showBriefMessage(tr("Saved"),
+                     tr("Saved <a style=\"color: white\" href=\"%1\">%2</a>")
+                         .arg(file.absolutePath().toHtmlEscaped(), file.fileName().toHtmlEscaped()),
+                     tr("Open the folder %1").arg(file.absolutePath()));
+}
+
+// A message over the foot of the picture for a few seconds, as canvas
+// programs show one, without a box to dismiss.
+void MainWindow::showBriefMessage(const QString& name, const QString& html, const QString& toolTip)
+{
     if (!savedMessage_) {
         savedMessage_ = new QLabel(ui_->Image1);
         savedMessage_->setObjectName("savedMessage");
-        savedMessage_->setAccessibleName(tr("Saved"));
         savedMessage_->setStyleSheet("background: rgba(0, 0, 0, 190); color: white; padding: 6px; border-radius: 4px;");
         savedMessage_->setCursor(Qt::PointingHandCursor);
         savedMessage_->setTextInteractionFlags(Qt::NoTextInteraction);
         connect(savedMessage_, &QLabel::linkActivated, this,
                 [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
     }
-    savedMessage_->setText(tr("Saved <a style=\"color: white\" href=\"%1\">%2</a>")
-                               .arg(file.absolutePath().toHtmlEscaped(), file.fileName().toHtmlEscaped()));
-    savedMessage_->setToolTip(tr("Open the folder %1").arg(file.absolutePath()));
+    savedMessage_->setAccessibleName(name);
+    savedMessage_->setText(html);
+    savedMessage_->setToolTip(toolTip);
+    savedMessage_->setWordWrap(html.size() > 120);
+    savedMessage_->setMaximumWidth(ui_->Image1->width() - 40);
     savedMessage_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     savedMessage_->adjustSize();
     savedMessage_->move((ui_->Image1->width() - savedMessage_->width()) / 2,

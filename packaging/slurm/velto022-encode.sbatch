@@ -5,4 +5,4 @@
 #SBATCH --cpus-per-task=2
 set -euo pipefail
 program="$1" folder="$2" fps="$3" output="$4"
-exec "$program" film --encode "$folder" --fps "$fps" -o "$output"
+exec "$program" film --encode "$folder" --fps "$fps" -o "$output" --overwrite

@@ -10,4 +10,4 @@ shift 5
 range="${SLURM_ARRAY_TASK_ID:?run as an array job: sbatch --array=1-$ranges}"
 first=$(( (range - 1) * frames / ranges )) end=$(( range * frames / ranges ))
 [ "$first" -lt "$end" ] || exit 0
-exec "$program" film "$picture" "$@" --frames "$first:$end" -o "$folder/" -j "${SLURM_CPUS_PER_TASK:-1}"
+exec "$program" film "$picture" "$@" --frames "$first:$end" -o "$folder/" -j "${SLURM_CPUS_PER_TASK:-1}" --overwrite

@@ -4,4 +4,4 @@
 #SBATCH --job-name=velto022-join
 set -euo pipefail
 program="$1" folder="$2" output="$3"
-exec "$program" join "$folder"/band_*.png -o "$output"
+exec "$program" join "$folder"/band_*.png -o "$output" --overwrite

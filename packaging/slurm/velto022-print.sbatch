@@ -7,5 +7,5 @@
 set -euo pipefail
 program="$1" picture="$2" scale="$3" bands="$4" folder="$5"
 band="${SLURM_ARRAY_TASK_ID:?run as an array job: sbatch --array=1-$bands}"
-exec "$program" render "$picture" -s "$scale" --band "$band/$bands" -o "$folder/band_$band.png" \
+exec "$program" render "$picture" -s "$scale" --band "$band/$bands" -o "$folder/band_$band.png" --overwrite \
   -j "${SLURM_CPUS_PER_TASK:-1}"

@@ -171,6 +171,35 @@ grep -q "lying.png.json: A recorded pass ends at pixel 490000 instead of pixel 1
 grep -q 'Cannot create folder ".*band.png"' "$work/err" || fail "unexpected message: $(cat "$work/err")"
 [ "$(wc -l < "$work/err")" = 1 ] || fail "the failure took more than one line: $(cat "$work/err")"
 
+# A lone PNG carries its record: it renders as with its .json beside it. A
+# .json beside it that is another picture's is ignored, with a note. An
+# existing output stops render, film and join unless --overwrite is given.
+mkdir "$work/lone"
+cp "$work/a/velto022_2_7_1.png" "$work/lone/pic.png"
+"$program" render "$work/lone/pic.png" -o "$work/lone/alone.png" > /dev/null
+"$program" render "$work/a/velto022_2_7_1.png" -o "$work/lone/beside.png" > /dev/null
+cmp -s "$work/lone/alone.png" "$work/lone/beside.png" || fail "a lone PNG rendered otherwise than with its .json"
+cp "$work/a/velto022_2_7_2.png.json" "$work/lone/pic.png.json"
+"$program" render "$work/lone/pic.png" -o "$work/lone/stale.png" > /dev/null 2> "$work/err"
+cmp -s "$work/lone/alone.png" "$work/lone/stale.png" || fail "a stale .json beside the PNG won over its own record"
+grep -q '^velto022: note: "pic.png.json" beside ".*pic.png" was ignored' "$work/err" \
+  || fail "no note of the ignored .json: $(cat "$work/err")"
+"$program" film "$work/lone/pic.png" --growth --size 16x16 --frames 0:1 -o "$work/lone/frames/" > /dev/null
+"$program" render "$work/lone/pic.png" --band 1/2 -o "$work/lone/band1.png" > /dev/null
+"$program" render "$work/lone/pic.png" --band 2/2 -o "$work/lone/band2.png" > /dev/null
+for again in "render $work/lone/pic.png -o $work/lone/alone.png" \
+             "film $work/lone/pic.png --growth --size 16x16 --frames 0:1 -o $work/lone/frames/" \
+             "join $work/lone/band1.png $work/lone/band2.png -o $work/lone/alone.png"; do
+  # shellcheck disable=SC2086
+  [ "$(status_of "$program" $again)" = 1 ] || fail "'$again' replaced an existing file"
+  grep -q '" exists; give --overwrite to replace it$' "$work/err" || fail "unexpected message: $(cat "$work/err")"
+  # shellcheck disable=SC2086
+  "$program" $again --overwrite > /dev/null || fail "'$again --overwrite' failed"
+done
+[ "$(pixels "$work/lone/alone.png")" = "$(pixels "$work/lone/beside.png")" ] \
+  || fail "the joined bands differ from the whole render"
+rm -r "$work/lone"
+
 # farm: sbatch's reply is taken only as a job id; anything else stops the
 # submission with one line saying what sbatch said.
 mkdir "$work/bin"

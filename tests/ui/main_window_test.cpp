@@ -386,6 +386,18 @@ TEST_F(WindowFixture, EveryControlHasAnAccessibleName)
     for (const char* name : {"tbWidth", "labelWidth", "btnDraw", "ComboBox1", "chkbxFixOrigin", "Image1"})
         EXPECT_FALSE(widget<QWidget>(name)->accessibleName().isEmpty()) << name;
     EXPECT_EQ(widget<QWidget>("tbWidth")->accessibleName(), "Width");
+    // A list is heard by its name, its choice as its value.
+    QAccessibleInterface* styles = QAccessible::queryAccessibleInterface(widget<QComboBox>("ComboBox1"));
+    EXPECT_EQ(styles->text(QAccessible::Name), "Style");
+    EXPECT_EQ(styles->text(QAccessible::Value), widget<QComboBox>("ComboBox1")->currentText());
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    auto* variations = window.findChild<VariationsWindow*>("VariationsWindow");
+    ASSERT_NE(variations, nullptr);
+    for (const char* list : {"variationStrength", "variationGridSize"}) {
+        auto* box = variations->findChild<QComboBox*>(list);
+        ASSERT_NE(box, nullptr) << list;
+        EXPECT_NE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), box->currentText()) << list;
+    }
 
     auto* fixed = widget<QCheckBox>("chkbxFixOrigin");
     const bool before = fixed->isChecked();
@@ -530,9 +542,10 @@ TEST_F(WindowFixture, ACancelledOpenLeavesThePreviousPicture)
     window.model().btnDrawClick("btnRandom");
     window.model().btnSaveClick();
     const QString png = QDir(QString::fromStdString(dir.path().string())).entryList({"*.png"}, QDir::Files).first();
-    const std::string record = dir.file(png.toStdString()) + ".json";
-    velto::PictureRecord picture = velto::readRecordFile(record);
+    // A long record alone, without the PNG (whose own record would win).
+    velto::PictureRecord picture = velto::readRecordFile(dir.file(png.toStdString()) + ".json");
     while (picture.passes.size() < velto::maxRecordedPasses) picture.passes.push_back(picture.passes.back());
+    const std::string record = dir.file("long.png.json");
     velto::writeRecordFile(picture, record);
     window.model().btnDrawClick("btnRandom");
     const QImage before = widget<QWidget>("Image1")->grab().toImage();
