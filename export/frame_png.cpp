@@ -1,5 +1,7 @@
 #include "export/frame_png.h"
 
+#include "export/png_chunk_length.h"
+#include "export/scaled_png.h"
 #include "params/file_errors.h"
 #include "params/file_reading.h"
 #include "params/velto_error.h"
@@ -56,6 +58,21 @@ bool encode(const std::uint8_t* rgb, int width, int height, const std::string& k
     return true;
 }
 
+// The text of the first tEXt chunk of keyword before the image data.
+std::string textBeforeImageData(const std::string& png, const std::string& keyword)
+{
+    const std::string prefix = keyword + '\0';
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = pngNumberAt(png, at);
+        if (length > png.size() - at - 12 || png.compare(at + 4, 4, "IDAT") == 0) break;
+        if (png.compare(at + 4, 4, "tEXt") == 0 && length >= prefix.size() &&
+            png.compare(at + 8, prefix.size(), prefix) == 0)
+            return png.substr(at + 8 + prefix.size(), length - prefix.size());
+        at += length + 12;
+    }
+    return {};
+}
+
 }  // namespace
 
 void writeFramePng(const std::string& path, const std::uint8_t* rgb, int width, int height, Placement placement,
@@ -80,7 +97,8 @@ RgbFrame readFramePng(const std::string& path)
                     std::to_string(image.height) + ")");
     }
     image.format = PNG_FORMAT_RGB;
-    RgbFrame frame{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    RgbFrame frame{
+        static_cast<int>(image.width), static_cast<int>(image.height), {}, textBeforeImageData(bytes, pieceKeyword)};
     frame.rgb.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, frame.rgb.data(), 0, nullptr))
         throw Error("\"" + path + "\" cannot be decoded (" + image.message + ")");

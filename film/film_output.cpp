@@ -7,11 +7,72 @@
 #include "render/hand_off.h"
 #include "params/velto_error.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <optional>
 #include <filesystem>
 
 namespace velto {
+namespace {
+
+// What names a film wherever its frames are rendered: 16 hex digits of a
+// 64-bit FNV-1a hash of its picture, frame size and every frame's camera
+// and progress (the cameras' bits exactly, as hexadecimal floats).
+std::string filmHash(const std::string& picture, const std::vector<FilmFrame>& plan, int width, int height)
+{
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    const auto add = [&hash](const std::string& text) {
+        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    };
+    add(picture + " " + std::to_string(width) + "x" + std::to_string(height));
+    for (const FilmFrame& frame : plan) {
+        char text[160];
+        std::snprintf(text, sizeof text, " %a %a %a %a %zu %d", frame.camera.centreX, frame.camera.centreY,
+                      frame.camera.zoom, frame.camera.rotation, frame.progress.passes, frame.progress.stopPixel);
+        add(text);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// Which film and frame a frame's label names; film is the picture's hash
+// for frames labelled before films were named (a count of -1: unknown).
+struct FrameLabel {
+    std::string film;
+    long long frame = -1, frames = -1;
+};
+
+std::optional<FrameLabel> frameLabel(const std::string& text)
+{
+    try {
+        const nlohmann::json json = nlohmann::json::parse(text);
+        FrameLabel label;
+        label.film = json.contains("film") ? json.at("film").get<std::string>() : json.at("picture").get<std::string>();
+        label.frame = json.at("frame").get<long long>();
+        label.frames = json.contains("frames") ? json.at("frames").get<long long>() : -1;
+        return label;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The frame at path, held to the film the first frame names.
+RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& film)
+{
+    RgbFrame frame = readFramePng(path);
+    const std::optional<FrameLabel> label = frameLabel(frame.label);
+    if (!label) throw Error("\"" + path + "\" is not a frame of a film of this program (it has no frame label)");
+    if (label->film != film)
+        throw Error("\"" + path + "\" is a frame of another film than frame_000000.png's (left from an earlier one?)");
+    if (label->frame != static_cast<long long>(n))
+        throw Error("\"" + path + "\" is labelled as frame " + std::to_string(label->frame) + ", not " +
+                    std::to_string(n));
+    return frame;
+}
+
+}  // namespace
 
 std::string framePath(const std::string& folder, std::size_t frame)
 {
@@ -33,8 +94,9 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
                         target.quality < 0 ? defaultQuality(format) : target.quality);
         queue.emplace([&encoder](std::vector<std::uint8_t>& frame) { encoder->addFrame(frame.data()); });
     }
-    // Each frame says which picture and frame it is.
-    const std::string picture = passesHash(passes);
+    // Each frame says which picture, film and frame it is, and how many the
+    // film has, so that a folder of frames is encoded as exactly this film.
+    const std::string picture = passesHash(passes), film = filmHash(picture, plan, width, height);
     const std::size_t frameBytes = std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t n = first; n < end; ++n) {
         std::vector<std::uint8_t> rgb(frameBytes);
@@ -42,8 +104,9 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
         if (queue)
             queue->give(std::move(rgb));
         else
-            writeFramePng(framePath(target.path, n), rgb.data(), width, height, Placement::Replace, pieceKeyword,
-                          "{\"picture\":\"" + picture + "\",\"frame\":" + std::to_string(n) + "}");
+            writeFramePng(
+                framePath(target.path, n), rgb.data(), width, height, Placement::Replace, pieceKeyword,
+                nlohmann::json{{"picture", picture}, {"film", film}, {"frame", n}, {"frames", plan.size()}}.dump());
         progress(static_cast<double>(n + 1 - first) / static_cast<double>(end - first));
     }
     if (queue) {
@@ -57,15 +120,21 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
 bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, const std::function<void(double)>& progress,
                        const std::atomic<bool>* cancel)
 {
-    std::size_t count = 0;
+    std::size_t named = 0;  // files named as frames, this film's or not
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() == 16 && name.rfind("frame_", 0) == 0 && name.compare(12, 4, ".png") == 0) ++count;
+        if (name.size() == 16 && name.rfind("frame_", 0) == 0 && name.compare(12, 4, ".png") == 0) ++named;
     }
     if (error) throw Error("Cannot read the folder \"" + folder + "\": " + error.message());
-    if (count == 0) throw Error("\"" + folder + "\" holds no frames (frame_000000.png on)");
+    if (named == 0) throw Error("\"" + folder + "\" holds no frames (frame_000000.png on)");
+    // The first frame names the film and its length; frames labelled before
+    // films had names count as far as they run.
     RgbFrame frame = readFramePng(framePath(folder, 0));
+    const std::optional<FrameLabel> first = frameLabel(frame.label);
+    if (!first || first->frame != 0)
+        throw Error("\"" + framePath(folder, 0) + "\" is not the first frame of a film of this program");
+    const std::size_t count = first->frames > 0 ? static_cast<std::size_t>(first->frames) : named;
     const VideoFormat format = videoFormatOf(target.path);
     VideoEncoder encoder(target.path, frame.width, frame.height, target.framesPerSecond,
                          target.quality < 0 ? defaultQuality(format) : target.quality);
@@ -76,8 +145,9 @@ bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, cons
         const std::string path = framePath(folder, n);
         if (n > 0) {
             if (!std::filesystem::exists(path, error))
-                throw Error("\"" + path + "\" is missing: the frames must run from frame_000000.png without a gap");
-            frame = readFramePng(path);
+                throw Error("\"" + path + "\" is missing: the film's " + std::to_string(count) +
+                            " frames must run from frame_000000.png without a gap");
+            frame = frameOfFilm(path, n, first->film);
         }
         if (frame.width != encoder.width() || frame.height != encoder.height())
             throw Error("\"" + path + "\" is " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +

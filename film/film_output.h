@@ -31,8 +31,11 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
                std::size_t end, int width, int height, const FilmTarget& target, WorkerPool& pool, int maxThreads,
                const std::function<void(double)>& progress, const std::atomic<bool>* cancel = nullptr);
 
-// Encodes the frames a folder holds, frame_000000.png on with none missing,
-// into a video. Throws Error naming the frame that is missing or differs.
+// Encodes the film whose first frame is the folder's frame_000000.png into
+// a video: exactly its frames, as many as that frame's label says, each
+// labelled as a frame of that film (frames of another film, or left from an
+// earlier one beyond its end, are never taken). Throws Error naming the
+// frame that is missing, another film's, or of another size.
 bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, const std::function<void(double)>& progress,
                        const std::atomic<bool>* cancel = nullptr);
 

@@ -223,3 +223,40 @@ TEST(FilmOutput, ACancelledVideoLeavesNoFileAndAGapInTheFramesIsNamed)
     EXPECT_FALSE(std::filesystem::exists(video.path));
     EXPECT_THROW(writeFilm(passes, plan, 0, 1, 321, 240, video, pool, 0, [](double) {}), Error);  // odd for H.264
 }
+
+// A folder holding frames of two films (one run over another, cut short)
+// is never encoded as a mix: the first frame names its film and its length,
+// and every frame must be that film's.
+TEST(FilmOutput, FramesLeftFromAnotherFilmAreNeverEncoded)
+{
+    const std::vector<PassRecord> passes = smallPicture();
+    const auto plan = [&](double depth) {
+        return flightFrames(CameraPath::zoomInto(350, 350, depth, 64, 48, 1), passes.size(), 5, 1);
+    };
+    TempDir folder;
+    WorkerPool pool(2);
+    const FilmTarget frames{folder.file("frames"), true, 5, -1};
+    std::filesystem::create_directory(frames.path);
+    const FilmTarget video{folder.file("film.mp4"), false, 5, -1};
+    const std::vector<FilmFrame> longer =
+        flightFrames(CameraPath::zoomInto(350, 350, 2, 64, 48, 2), passes.size(), 5, 2);
+    ASSERT_TRUE(writeFilm(passes, longer, 0, longer.size(), 64, 48, frames, pool, 0, [](double) {}));
+    // A shorter film over it: its own frames are all there, the rest are left.
+    const std::vector<FilmFrame> shorter = plan(4);
+    ASSERT_LT(shorter.size(), longer.size());
+    ASSERT_TRUE(writeFilm(passes, shorter, 0, shorter.size(), 64, 48, frames, pool, 0, [](double) {}));
+    ASSERT_TRUE(encodeFrameFolder(frames.path, video, [](double) {}));
+    EXPECT_EQ(probe(video.path).frames, static_cast<int>(shorter.size()));
+    std::filesystem::remove(video.path);
+    // Another film cut short over it: its first frames, then the shorter one's.
+    const std::vector<FilmFrame> other = plan(8);
+    ASSERT_TRUE(writeFilm(passes, other, 0, 2, 64, 48, frames, pool, 0, [](double) {}));
+    try {
+        encodeFrameFolder(frames.path, video, [](double) {});
+        ADD_FAILURE() << "frames of two films were encoded as one";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("frame_000002.png\" is a frame of another film"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(video.path));
+}
