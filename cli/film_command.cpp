@@ -70,7 +70,7 @@ int filmCommand(const QStringList& arguments)
     writeFilm(job.passes, job.plan, first, end, job.width, job.height, job.target, pool, threads,
               [&bar](double done) { bar.update(done); });
     if (job.target.frameFolder)
-        reportWritten(end - first, "frames", job.target.path);
+        reportWritten(end - first, "frame", "frames", job.target.path);
     else
         reportWritten(job.target.path);
     return 0;

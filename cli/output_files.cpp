@@ -36,9 +36,9 @@ void reportWritten(const std::string& path)
     std::printf("wrote %s\n", path.c_str());
 }
 
-void reportWritten(std::size_t count, const std::string& what, const std::string& folder)
+void reportWritten(std::size_t count, const std::string& one, const std::string& many, const std::string& folder)
 {
-    std::printf("wrote %zu %s to %s\n", count, what.c_str(), folder.c_str());
+    std::printf("wrote %zu %s to %s\n", count, (count == 1 ? one : many).c_str(), folder.c_str());
 }
 
 void refusingTakenNames(const std::function<void()>& write)

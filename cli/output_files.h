@@ -18,7 +18,7 @@ void refuseToReplacePicture(const std::string& png, bool overwrite);
 // What a command wrote, said on standard output when it finishes: one
 // line naming the file, or the count of files and their folder.
 void reportWritten(const std::string& path);
-void reportWritten(std::size_t count, const std::string& what, const std::string& folder);
+void reportWritten(std::size_t count, const std::string& one, const std::string& many, const std::string& folder);
 
 // Runs write; a name that another run took after the check above is
 // reported as that check reports it, naming the file that exists.

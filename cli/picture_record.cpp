@@ -1,6 +1,5 @@
 #include "cli/picture_record.h"
 
-#include "document/picture_source.h"
 #include "history/replay.h"
 #include "params/velto_error.h"
 
@@ -11,9 +10,9 @@
 
 namespace velto::cli {
 
-std::vector<PassRecord> pictureRecord(const std::string& input)
+PictureSource madePicture(const std::string& input)
 {
-    const PictureSource source = readPictureSource(input);
+    PictureSource source = readPictureSource(input);
     if (!source.record) {
         std::error_code error;
         if (!std::filesystem::exists(source.png, error))
@@ -22,15 +21,19 @@ std::vector<PassRecord> pictureRecord(const std::string& input)
                     "\": it carries no record and there is no record file beside it, so it cannot be made again");
     }
     if (!source.notice.empty()) std::fprintf(stderr, "velto022: note: %s\n", source.notice.c_str());
-    std::vector<PassRecord> passes = source.record->passes;
     try {
         ColorPlanes planes;
         Canvas canvas;
-        replayPicture(passes, planes, canvas);
+        replayPicture(source.record->passes, planes, canvas);
     } catch (const Error& error) {
         throw Error(source.recordFile + ": " + error.what());
     }
-    return passes;
+    return source;
+}
+
+std::vector<PassRecord> pictureRecord(const std::string& input)
+{
+    return madePicture(input).record->passes;
 }
 
 }  // namespace velto::cli

@@ -110,7 +110,8 @@ int randomCommand(const QStringList& arguments)
         makePicture(job, index);
         bar.update(static_cast<double>(index + 1 - first) / (end - first));
     }
-    reportWritten(static_cast<std::size_t>(end - first), "pictures, each with its .ini and .json,", job.folder);
+    reportWritten(static_cast<std::size_t>(end - first), "picture with its .ini and .json,",
+                  "pictures, each with its .ini and .json,", job.folder);
     return 0;
 }
 

@@ -106,7 +106,13 @@ int renderCommand(const QStringList& arguments)
                 parser.value(QStringLiteral("band")).replace(QLatin1Char('/'), QStringLiteral("of")).toStdString() +
                 ".png";
     }
-    job.passes = pictureRecord(png);
+    const PictureSource picture = madePicture(png);
+    job.passes = picture.record->passes;
+    if (job.firstRow == 0 && job.endRow < 0) {
+        // A whole picture carries what it is made of, as the window's Export writes it.
+        job.texts = {recordFileText(*picture.record).value_or(""), picture.settings ? picture.settings->text() : ""};
+        job.dotsPerInch = defaultDotsPerInch;
+    }
     // Every render says which picture, scale and rows it is, so that pieces join.
     job.piece = pieceText(
         {passesHash(job.passes), scale, 700 * scale, job.firstRow, job.endRow < 0 ? 700 * scale : job.endRow});

@@ -115,7 +115,8 @@ int variationsCommand(const QStringList& arguments)
         });
         bar.update(static_cast<double>(index + 1) / count);
     }
-    reportWritten(static_cast<std::size_t>(count), "pictures, each with its .ini and .json,", folder);
+    reportWritten(static_cast<std::size_t>(count), "picture with its .ini and .json,",
+                  "pictures, each with its .ini and .json,", folder);
     return 0;
 }
 

@@ -99,7 +99,7 @@ public:
     };
     // A print at dotsPerInch says so in its PNG, which carries the record
     // and settings too.
-    ExportPlan planExport(int scale, const std::string& png, int dotsPerInch = 72) const;
+    ExportPlan planExport(int scale, const std::string& png, int dotsPerInch = defaultDotsPerInch) const;
     void finishExport(const ExportPlan& plan);
 
 private:

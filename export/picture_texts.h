@@ -16,6 +16,9 @@ struct PictureTexts {
     std::string settings;
 };
 
+// The resolution a picture's PNG states unless a print size says otherwise.
+inline constexpr int defaultDotsPerInch = 72;
+
 inline constexpr const char* recordKeyword = "velto022.record";
 inline constexpr const char* settingsKeyword = "velto022.settings";
 

@@ -35,16 +35,16 @@ bool writeHeader(int width, int height, const PictureTexts& texts, int dotsPerIn
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (dotsPerInch > 0) addPictureChunks(png, info, texts, dotsPerInch);
-    png_write_info(png, info);
     if (!keyword.empty()) {
         png_text chunk{};
         chunk.compression = PNG_TEXT_COMPRESSION_NONE;
         chunk.key = const_cast<char*>(keyword.c_str());
         chunk.text = const_cast<char*>(text.c_str());
         chunk.text_length = text.size();
-        png_set_text(png, info, &chunk, 1);
-        png_write_info(png, info);  // writes the chunks added since
+        png_set_text(png, info, &chunk, 1);  // after the picture's texts, if any
     }
+    // Once: writing the info again would repeat its pHYs chunk.
+    png_write_info(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }

@@ -39,7 +39,7 @@ bool encode(const Canvas& canvas, const PictureTexts* texts, std::string& out)
     png_set_IHDR(png, info, Canvas::size, Canvas::size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // A screen picture at the usual 72 pixels per inch.
-    if (texts) addPictureChunks(png, info, *texts, 72);
+    if (texts) addPictureChunks(png, info, *texts, defaultDotsPerInch);
     png_write_info(png, info);
     for (int r = 0; r < Canvas::size; ++r) {
         const std::uint8_t* bgr = canvas.rowFromTop(r);

@@ -76,7 +76,7 @@ public:
     void discardLastUnsaved();
 
     // A large render under the snapshot's name with "_<scale>x" added.
-    PictureDocument::ExportPlan planExport(int scale, int dotsPerInch = 72);
+    PictureDocument::ExportPlan planExport(int scale, int dotsPerInch = defaultDotsPerInch);
     void finishExport(const PictureDocument::ExportPlan& plan) { document.finishExport(plan); }
 
     // The canvas point of the last right-click on the picture, if any.

@@ -179,6 +179,11 @@ cp "$work/a/velto022_2_7_1.png" "$work/lone/pic.png"
 "$program" render "$work/lone/pic.png" -o "$work/lone/alone.png" > /dev/null
 "$program" render "$work/a/velto022_2_7_1.png" -o "$work/lone/beside.png" > /dev/null
 cmp -s "$work/lone/alone.png" "$work/lone/beside.png" || fail "a lone PNG rendered otherwise than with its .json"
+# A whole render carries the picture as the window's Export does: it is a picture of its own.
+chunks=$(pngcheck -v "$work/lone/alone.png")
+for chunk in iTXt sRGB pHYs; do grep -q "chunk $chunk" <<< "$chunks" || fail "a whole render lacks $chunk"; done
+"$program" render "$work/lone/alone.png" -o "$work/lone/again.png" > /dev/null
+cmp -s "$work/lone/alone.png" "$work/lone/again.png" || fail "a render rendered again differs"
 cp "$work/a/velto022_2_7_2.png.json" "$work/lone/pic.png.json"
 "$program" render "$work/lone/pic.png" -o "$work/lone/stale.png" > /dev/null 2> "$work/err"
 cmp -s "$work/lone/alone.png" "$work/lone/stale.png" || fail "a stale .json beside the PNG won over its own record"
