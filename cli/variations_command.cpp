@@ -110,8 +110,10 @@ int variationsCommand(const QStringList& arguments)
         next = grid.nextIndex;
         if (grid.tiles.empty()) throw Error("no pass of the variations of " + input + " could be drawn");
         refusingTakenNames([&] {
-            saveCandidate(document, base, grid.tiles.front(), pictureName(folder, input, choice.seed, index),
-                          overwrite ? Placement::Replace : Placement::NewName, screen);
+            const std::string notice =
+                saveCandidate(document, base, grid.tiles.front(), pictureName(folder, input, choice.seed, index),
+                              overwrite ? Placement::Replace : Placement::NewName, screen);
+            if (!notice.empty()) std::fprintf(stderr, "velto022: note: %s\n", notice.c_str());
         });
         bar.update(static_cast<double>(index + 1) / count);
     }

@@ -217,13 +217,13 @@ PictureDocument::ExportPlan MainWindowModel::planExport(int scale, int dotsPerIn
     return plan;
 }
 
-std::string MainWindowModel::saveFavourite(const VariationBase& base, const Candidate& candidate)
+std::string MainWindowModel::saveFavourite(const VariationBase& base, const Candidate& candidate, std::string& notice)
 {
     const std::filesystem::path folder = std::filesystem::path(picturesFolder()) / "Favourites";
     createFolder(folder.string());
     const std::string name = std::filesystem::path(snapshotBase_).filename().string() + snapshotTimestamp(clock_.now());
     return writeUnderNewName((folder / name).string(), [&](const std::string& png) {
-        saveCandidate(document, base, candidate, png, Placement::NewName, host_);
+        notice = saveCandidate(document, base, candidate, png, Placement::NewName, host_);
     });
 }
 

@@ -89,8 +89,8 @@ public:
 
     // A candidate starred in the Variations window, saved into the
     // "Favourites" folder beside the pictures under a name as Save's;
-    // returns its PNG.
-    std::string saveFavourite(const VariationBase& base, const Candidate& candidate);
+    // returns its PNG, and in notice what the user should know of it.
+    std::string saveFavourite(const VariationBase& base, const Candidate& candidate, std::string& notice);
 
     // Where the settings file is, and the folder Save writes pictures to.
     const std::string& settingsPath() const { return settingsPath_; }

@@ -239,8 +239,11 @@ void VariationsWindow::starTile(int tile)
     const velto::Candidate& candidate = grid_.tiles[static_cast<std::size_t>(tile)];
     bool saved = false;
     run_([&] {
-        const std::string png = model_.saveFavourite(*base_, candidate);
-        status_->setText(tr("Saved to Favourites: %1").arg(QFileInfo(QString::fromStdString(png)).fileName()));
+        std::string notice;
+        const std::string png = model_.saveFavourite(*base_, candidate, notice);
+        status_->setText(notice.empty()
+                             ? tr("Saved to Favourites: %1").arg(QFileInfo(QString::fromStdString(png)).fileName())
+                             : QString::fromStdString(notice));
         saved = true;
     });
     if (!saved) {

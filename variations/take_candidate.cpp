@@ -25,8 +25,8 @@ void takeCandidate(PictureDocument& document, const VariationBase& base, const C
         RandomGenerator{candidate.passState}, candidate.cursor);
 }
 
-void saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
-                   const std::string& png, Placement placement, WindowHost& host)
+std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
+                          const std::string& png, Placement placement, WindowHost& host)
 {
     checkStillBase(document, base);
     PictureRecord record = document.record();
@@ -37,6 +37,10 @@ void saveCandidate(PictureDocument& document, const VariationBase& base, const C
     SettingsSlots slots(panel, std::make_unique<SettingsInMemory>());
     const std::unique_ptr<Canvas> canvas = renderCandidate(base, candidate, document.workers);
     writeSnapshot(*canvas, slots, base.style, png, json ? &*json : nullptr, placement, host);
+    if (json) return {};
+    return "\"" + png + "\" was written without its record: a picture keeps at most " +
+           std::to_string(maxRecordedPasses) + " passes and " + std::to_string(maxRecordFileBytes >> 20) +
+           " MB of record, so it opens as its pixels and cannot be rendered larger";
 }
 
 }  // namespace velto

@@ -16,8 +16,9 @@ void takeCandidate(PictureDocument& document, const VariationBase& base, const C
 
 // Writes the picture the candidate would make as png, as Save does (with its
 // ".ini" and, when the picture has a whole record, ".json"); the document is
-// not changed.
-void saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
-                   const std::string& png, Placement placement, WindowHost& host);
+// not changed. Returns a note for the user when the picture went without its
+// record (one pass too many, or too long a record, to keep), else nothing.
+std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
+                          const std::string& png, Placement placement, WindowHost& host);
 
 }  // namespace velto
