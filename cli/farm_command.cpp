@@ -163,8 +163,6 @@ int farmFilm(const QStringList& arguments)
     addFarmOptions(parser);
     parser.addOption(overwriteOption());
     if (!parseArguments(parser, arguments)) return 0;
-    if (parser.isSet(QStringLiteral("frames")) || parser.isSet(QStringLiteral("encode")))
-        throw UsageError("farm film shares out the frames itself: give neither --frames nor --encode");
     // Read as film reads it, for the number of frames to share out.
     const FilmJob job = filmJobFrom(parser);
     const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 100000, 4));

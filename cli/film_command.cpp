@@ -50,7 +50,17 @@ int filmCommand(const QStringList& arguments)
         "Makes a film of a saved picture from its record: the painting as it grows (--growth), or a flight\n"
         "of the camera over it (--keys, --zoom-to), as H.264 (.mp4), VP9 (.webm) or PNG frames (-o DIR/)."));
     addFilmOptions(parser);
-    parser.addOption(overwriteOption());
+    // What one process does with a film, beside what the film is.
+    parser.addOptions({
+        {QStringLiteral("frames"),
+         QStringLiteral("Only frames A to B - 1, as PNG frames into the folder given with -o."), QStringLiteral("A:B")},
+        {QStringLiteral("encode"), QStringLiteral("Encodes a folder of finished PNG frames into the video -o."),
+         QStringLiteral("DIR")},
+        {{QStringLiteral("j"), QStringLiteral("threads")},
+         QStringLiteral("Threads to use (default: every core)."),
+         QStringLiteral("N")},
+        overwriteOption(),
+    });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.isSet(QStringLiteral("encode"))) return encodeFolder(parser);
     const FilmJob job = filmJobFrom(parser);

@@ -94,19 +94,12 @@ void addFilmOptions(QCommandLineParser& parser)
         {QStringLiteral("hold"),
          QStringLiteral("Growth: frames of the finished picture at the end (default: one second)."),
          QStringLiteral("N")},
-        {QStringLiteral("frames"),
-         QStringLiteral("Only frames A to B - 1, as PNG frames into the folder given with -o."), QStringLiteral("A:B")},
         {QStringLiteral("quality"),
          QStringLiteral("Constant rate factor: lower is better and larger (default 20 for H.264, 32 for VP9)."),
          QStringLiteral("Q")},
-        {QStringLiteral("encode"), QStringLiteral("Encodes a folder of finished PNG frames into the video -o."),
-         QStringLiteral("DIR")},
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("The film: OUT.mp4, OUT.webm, or a folder (DIR/) for PNG frames."),
          QStringLiteral("OUT")},
-        {{QStringLiteral("j"), QStringLiteral("threads")},
-         QStringLiteral("Threads to use (default: every core)."),
-         QStringLiteral("N")},
     });
 }
 

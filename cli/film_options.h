@@ -9,7 +9,8 @@
 
 namespace velto::cli {
 
-// The options of a film (velto022 film, and farm film which passes them on).
+// The options that say what a film is (velto022 film, and farm film which
+// passes them on), and where it goes.
 void addFilmOptions(QCommandLineParser& parser);
 
 // A film asked for: the picture's passes, the frames, their size and where

@@ -43,6 +43,24 @@ completions=$(bash -c "source /usr/share/bash-completion/bash_completion 2>/dev/
   COMP_WORDS=(velto022 ra); COMP_CWORD=1; COMP_LINE='velto022 ra'; COMP_POINT=11; \
   _velto022; printf '%s\n' \"\${COMPREPLY[@]}\"")
 [[ "$completions" == *random* ]] || fail "the completion does not offer random: $completions"
+# Every option a subcommand takes is completed after it and named in the man page.
+complete_after() {  # words...: what the completion offers for "-" after them
+  local words=(velto022 "$@" -)
+  bash -c "source /usr/share/bash-completion/bash_completion 2>/dev/null; \
+    source '$root/usr/share/bash-completion/completions/velto022'; \
+    COMP_WORDS=(${words[*]}); COMP_CWORD=$((${#words[@]} - 1)); COMP_LINE='${words[*]}'; \
+    COMP_POINT=\${#COMP_LINE}; _velto022; printf '%s\n' \"\${COMPREPLY[@]}\""
+}
+for command in render random variations film join "farm print" "farm film" "farm random"; do
+  # shellcheck disable=SC2086
+  offered=$(complete_after $command)
+  # shellcheck disable=SC2086
+  for option in $(env -u DISPLAY "$root/usr/bin/velto022" $command --help | grep -oE '^ +(-[a-zA-Z], )?--[a-z-]+' \
+                  | grep -oE -- '--[a-z-]+' | grep -v -- '--help'); do
+    grep -qx -- "$option" <<< "$offered" || fail "the completion of $command lacks $option"
+    grep -qF -- "$option" "$work/man.txt" || fail "the man page does not name $option of $command"
+  done
+done
 # Every library the program needs is found.
 ! ldd "$root/usr/bin/velto022" | grep -q "not found" || fail "unresolved libraries: $(ldd "$root/usr/bin/velto022")"
 # A package build needs neither GoogleTest nor Google Benchmark.
