@@ -76,6 +76,10 @@ int renderCommand(const QStringList& arguments)
          QStringLiteral("Threads to use (default: every core)."),
          QStringLiteral("N")},
         overwriteOption(),
+        {QStringLiteral("resume"),
+         QStringLiteral("Keep OUT.png when it is this very render, whole and checked (its label names this picture,\n"
+                        "scale and rows, and its data holds them); else render it again over a render of this\n"
+                        "program's. For job runners that run a slice again.")},
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to render");
@@ -113,10 +117,17 @@ int renderCommand(const QStringList& arguments)
         job.texts = {recordFileText(*picture.record).value_or(""), picture.settings ? picture.settings->text() : ""};
         job.dotsPerInch = defaultDotsPerInch;
     }
-    // Every render says which picture, scale and rows it is, so that pieces join.
-    job.piece = pieceText(
-        {passesHash(job.passes), scale, 700 * scale, job.firstRow, job.endRow < 0 ? 700 * scale : job.endRow});
-    refuseToReplace(output, overwriteAsked(parser));
+    // Every render says which picture, scale and rows it is, so that pieces
+    // join, and so that a render run again knows its own finished output.
+    const PieceLabel label{passesHash(job.passes), scale, 700 * scale, job.firstRow,
+                           job.endRow < 0 ? 700 * scale : job.endRow};
+    job.piece = pieceText(label);
+    const bool resume = parser.isSet(QStringLiteral("resume"));
+    if (resume && holdsPiece(output, label)) {
+        std::printf("kept %s: it is this render, whole\n", output.c_str());
+        return 0;
+    }
+    refuseToReplace(output, overwriteAsked(parser) || (resume && carriesPieceLabel(output)));
     createOutputFolder(std::filesystem::path(output).parent_path().string());
     WorkerPool pool(threads);
     const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;

@@ -370,6 +370,36 @@ void reencodeImageData(std::vector<Piece>& pieces, PngBandWriter& out)
 
 }  // namespace
 
+bool holdsPiece(const std::string& path, const PieceLabel& label)
+{
+    try {
+        PieceFile file(path);
+        std::uint32_t length = 0;
+        const PieceLabel found = readLabel(file, length);
+        if (found.picture != label.picture || found.scale != label.scale || found.size != label.size ||
+            found.firstRow != label.firstRow || found.endRow != label.endRow)
+            return false;
+        PieceDataCheck check(found, path);
+        forEachImageData(file, length, [&](const unsigned char* data, std::size_t count) { check.add(data, count); });
+        check.finish();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool carriesPieceLabel(const std::string& path)
+{
+    try {
+        PieceFile file(path);
+        std::uint32_t length = 0;
+        readLabel(file, length);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 std::string pieceText(const PieceLabel& label)
 {
     return nlohmann::json{{"picture", label.picture},

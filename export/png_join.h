@@ -14,6 +14,13 @@ struct PieceLabel {
 };
 std::string pieceText(const PieceLabel& label);
 
+// Whether the file at path is, whole, the piece label names: a regular
+// file, every chunk's CRC right, its label the same, and its data holding
+// exactly the rows the label names (inflated and checked, not trusted).
+bool holdsPiece(const std::string& path, const PieceLabel& label);
+// Whether it is a piece of this program's at all (a render of some picture).
+bool carriesPieceLabel(const std::string& path);
+
 // How pieces are joined: their compressed image data copied (it was made
 // to join: each piece's ends on a sync flush), checked by inflating it as it
 // goes, or decoded and encoded again (slower).

@@ -179,6 +179,20 @@ cp "$work/a/velto022_2_7_1.png" "$work/lone/pic.png"
 "$program" render "$work/lone/pic.png" -o "$work/lone/alone.png" > /dev/null
 "$program" render "$work/a/velto022_2_7_1.png" -o "$work/lone/beside.png" > /dev/null
 cmp -s "$work/lone/alone.png" "$work/lone/beside.png" || fail "a lone PNG rendered otherwise than with its .json"
+# Run again with --resume, a render keeps its output only when that is this
+# very render, whole: not another render over it, and never a file of the user's.
+before=$(stat -c %i "$work/lone/alone.png")
+"$program" render "$work/lone/pic.png" -o "$work/lone/alone.png" --resume > "$work/out"
+grep -q "^kept .*alone.png" "$work/out" && [ "$(stat -c %i "$work/lone/alone.png")" = "$before" ] \
+  || fail "--resume rendered a finished render again: $(cat "$work/out")"
+"$program" render "$work/lone/pic.png" -s 2 --band 1/2 -o "$work/lone/other.png" > /dev/null
+cp "$work/lone/other.png" "$work/lone/resumed.png"
+"$program" render "$work/lone/pic.png" -o "$work/lone/resumed.png" --resume > /dev/null
+cmp -s "$work/lone/resumed.png" "$work/lone/alone.png" || fail "--resume kept another render in its place"
+echo "the user's" > "$work/lone/notes.png"
+[ "$(status_of "$program" render "$work/lone/pic.png" -o "$work/lone/notes.png" --resume)" = 1 ] \
+  || fail "--resume replaced a file that is no render"
+rm "$work/lone/other.png" "$work/lone/resumed.png" "$work/lone/notes.png"
 # A whole render carries the picture as the window's Export does: it is a picture of its own.
 chunks=$(pngcheck -v "$work/lone/alone.png")
 for chunk in iTXt sRGB pHYs; do grep -q "chunk $chunk" <<< "$chunks" || fail "a whole render lacks $chunk"; done
