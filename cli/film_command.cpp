@@ -60,10 +60,13 @@ int filmCommand(const QStringList& arguments)
          QStringLiteral("Threads to use (default: every core)."),
          QStringLiteral("N")},
         overwriteOption(),
+        {QStringLiteral("resume"),
+         QStringLiteral("With --frames: keep each frame that is already this film's, whole (its label and pixels\n"
+                        "checked); render the rest, over frames of other films. For job runners.")},
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.isSet(QStringLiteral("encode"))) return encodeFolder(parser);
-    const FilmJob job = filmJobFrom(parser);
+    FilmJob job = filmJobFrom(parser);
     const int threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
     std::size_t first = 0, end = job.plan.size();
     if (parser.isSet(QStringLiteral("frames"))) {
@@ -71,8 +74,13 @@ int filmCommand(const QStringList& arguments)
         if (!job.target.frameFolder) throw UsageError("--frames writes PNG frames: give -o a folder (DIR/)");
     }
     if (!job.target.frameFolder) refuseToReplace(job.target.path, overwriteAsked(parser));
-    for (std::size_t n = first; job.target.frameFolder && n < end; ++n)
-        refuseToReplace(framePath(job.target.path, n), overwriteAsked(parser));
+    const bool resume = parser.isSet(QStringLiteral("resume"));
+    if (resume && !job.target.frameFolder) throw UsageError("--resume keeps PNG frames: give -o a folder (DIR/)");
+    job.target.resume = resume;
+    for (std::size_t n = first; job.target.frameFolder && n < end; ++n) {
+        const std::string frame = framePath(job.target.path, n);
+        refuseToReplace(frame, overwriteAsked(parser) || (resume && isFilmFrame(frame)));
+    }
     createOutputFolder(job.target.frameFolder ? job.target.path
                                               : std::filesystem::path(job.target.path).parent_path().string());
     ProgressBar bar("frames", static_cast<double>(end - first));

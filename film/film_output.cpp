@@ -72,6 +72,19 @@ RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& 
     return frame;
 }
 
+// Whether the file at path is frame n of the film, decoding whole at its size.
+bool holdsFrame(const std::string& path, std::size_t n, const std::string& film, int width, int height)
+{
+    try {
+        const RgbFrame frame = readFramePng(path);
+        const std::optional<FrameLabel> label = frameLabel(frame.label);
+        return label && label->film == film && label->frame == static_cast<long long>(n) && frame.width == width &&
+               frame.height == height;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string framePath(const std::string& folder, std::size_t frame)
@@ -79,6 +92,15 @@ std::string framePath(const std::string& folder, std::size_t frame)
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06zu.png", frame);
     return (std::filesystem::path(folder) / name).string();
+}
+
+bool isFilmFrame(const std::string& path)
+{
+    try {
+        return frameLabel(readFramePng(path).label).has_value();
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan, std::size_t first,
@@ -99,6 +121,10 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
     const std::string picture = passesHash(passes), film = filmHash(picture, plan, width, height);
     const std::size_t frameBytes = std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t n = first; n < end; ++n) {
+        if (!queue && target.resume && holdsFrame(framePath(target.path, n), n, film, width, height)) {
+            progress(static_cast<double>(n + 1 - first) / static_cast<double>(end - first));
+            continue;
+        }
         std::vector<std::uint8_t> rgb(frameBytes);
         if (!renderer.render(plan[n].camera, plan[n].progress, rgb.data(), cancel)) return false;
         if (queue)

@@ -17,14 +17,22 @@ struct FilmTarget {
     bool frameFolder = false;
     int framesPerSecond = 30;
     int quality = -1;  // the format's default
+    // Frames into a folder: keep a frame that is already this film's, whole.
+    bool resume = false;
 };
 
 // "<folder>/frame_<n, six digits>.png"
 std::string framePath(const std::string& folder, std::size_t frame);
 
+// Whether the file at path is a frame of some film of this program's (it
+// decodes and carries a frame label).
+bool isFilmFrame(const std::string& path);
+
 // Renders frames [first, end) of the plan at width x height and writes
 // them; a video encodes each frame on a thread of its own while the next
-// renders. progress gets the share done. False when cancelled: a video then
+// renders. progress gets the share done. Resuming, a frame whose file decodes
+// whole and is labelled as this film's frame is kept, not rendered again.
+// False when cancelled: a video then
 // leaves no file, a folder keeps the frames finished. Throws Error naming
 // the file when one cannot be written.
 bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan, std::size_t first,

@@ -204,6 +204,18 @@ cmp -s "$work/lone/alone.png" "$work/lone/stale.png" || fail "a stale .json besi
 grep -q '^velto022: note: "pic.png.json" beside ".*pic.png" was ignored' "$work/err" \
   || fail "no note of the ignored .json: $(cat "$work/err")"
 "$program" film "$work/lone/pic.png" --growth --size 16x16 --frames 0:1 -o "$work/lone/frames/" > /dev/null
+# Frames too: --resume keeps this film's finished frames, renders the rest,
+# and never replaces a file that is no frame.
+before=$(stat -c %i "$work/lone/frames/frame_000000.png")
+"$program" film "$work/lone/pic.png" --growth --size 16x16 --frames 0:3 -o "$work/lone/frames/" --resume > /dev/null
+[ "$(stat -c %i "$work/lone/frames/frame_000000.png")" = "$before" ] || fail "--resume rendered a finished frame again"
+"$program" film "$work/lone/pic.png" --growth --size 16x16 --frames 0:3 -o "$work/lone/whole/" > /dev/null
+for n in 0 1 2; do
+  cmp -s "$work/lone/frames/frame_00000$n.png" "$work/lone/whole/frame_00000$n.png" || fail "a resumed frame $n differs"
+done
+echo "the user's" > "$work/lone/whole/frame_000003.png"
+[ "$(status_of "$program" film "$work/lone/pic.png" --growth --size 16x16 --frames 3:4 -o "$work/lone/whole/" --resume)" = 1 ] \
+  || fail "--resume replaced a file that is no frame"
 "$program" render "$work/lone/pic.png" --band 1/2 -o "$work/lone/band1.png" > /dev/null
 "$program" render "$work/lone/pic.png" --band 2/2 -o "$work/lone/band2.png" > /dev/null
 for again in "render $work/lone/pic.png -o $work/lone/alone.png" \
