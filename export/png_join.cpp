@@ -3,6 +3,7 @@
 #include "export/png_band_writer.h"
 #include "export/picture_texts.h"
 #include "export/scaled_png.h"
+#include "export/zlib_inflater.h"
 #include "params/atomic_file.h"
 #include "params/file_errors.h"
 #include "params/velto_error.h"
@@ -225,42 +226,34 @@ public:
         : path_(path), rowBytes_(1 + 3 * static_cast<std::size_t>(label.size)),
           expected_(rowBytes_ * static_cast<std::size_t>(label.endRow - label.firstRow)), rows_(1 << 18)
     {
-        if (inflateInit(&stream_) != Z_OK) throw Error("Out of memory while joining \"" + path + "\"");
     }
-    ~PieceDataCheck() { inflateEnd(&stream_); }
-    PieceDataCheck(const PieceDataCheck&) = delete;
-    PieceDataCheck& operator=(const PieceDataCheck&) = delete;
 
     void add(const unsigned char* data, std::size_t count)
     {
-        if (ended_) refuse(path_, "its image data goes on after its end");
-        stream_.next_in = const_cast<Bytef*>(data);
-        stream_.avail_in = static_cast<uInt>(count);
-        while (stream_.avail_in > 0 && !ended_) {
-            stream_.next_out = rows_.data();
-            stream_.avail_out = static_cast<uInt>(rows_.size());
-            const int result = inflate(&stream_, Z_NO_FLUSH);
-            if (result != Z_OK && result != Z_STREAM_END) refuse(path_, "its image data cannot be decoded");
-            ended_ = result == Z_STREAM_END;
-            const std::size_t produced = rows_.size() - stream_.avail_out;
+        while (count > 0) {
+            if (inflater_.ended()) refuse(path_, "its image data goes on after its end");
+            std::size_t produced = 0;
+            const std::size_t before = count;
+            if (!inflater_.inflateSome(data, count, rows_.data(), rows_.size(), produced) ||
+                (produced == 0 && count == before && !inflater_.ended()))
+                refuse(path_, "its image data cannot be decoded");
             if (produced > expected_ - seen_) refuse(path_, "its image data holds more rows than its label names");
             for (std::size_t k = (rowBytes_ - seen_ % rowBytes_) % rowBytes_; k < produced; k += rowBytes_)
                 if (rows_[k] > 4) refuse(path_, "a row has an unknown filter");
             seen_ += produced;
         }
-        if (stream_.avail_in > 0) refuse(path_, "its image data goes on after its end");
     }
     void finish() const
     {
-        if (!ended_ || seen_ != expected_) refuse(path_, "its image data does not hold the rows its label names");
+        if (!inflater_.ended() || seen_ != expected_)
+            refuse(path_, "its image data does not hold the rows its label names");
     }
 
 private:
     std::string path_;
     std::size_t rowBytes_, expected_, seen_ = 0;
     std::vector<unsigned char> rows_;
-    z_stream stream_{};
-    bool ended_ = false;
+    ZlibInflater inflater_;
 };
 
 // The compressed data copied, less each piece's end (and each later
