@@ -149,8 +149,12 @@ int farmPrint(const QStringList& arguments)
     const std::string bands = farm.submit({arrayOf(tasks)}, "velto022-print.sbatch",
                                           {local(absolute(pathArgument(parser.positionalArguments().first()))),
                                            QString::number(scale), QString::number(tasks), local(pieces)});
+    // The join takes this print's pieces by name, whatever else their folder holds.
+    QStringList join{local(output)};
+    for (int band = 1; band <= tasks; ++band)
+        join << local((fs::path(pieces) / ("band_" + std::to_string(band) + ".png")).string());
     farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(bands)}, "velto022-join.sbatch",
-                {local(pieces), local(output)});
+                join);
     return 0;
 }
 

@@ -99,7 +99,10 @@ wait_for() {
 "$program" random --style 2 --seed 21 --draws 3 -o "$work/in" > /dev/null
 picture="$work/in/velto022_2_21_1.png"
 
-# A print at 8x in four bands, then the join.
+# A print at 8x in four bands, then the join of exactly those: a file left
+# in the pieces' folder by an earlier print is not taken.
+mkdir -p "$work/out/print.png.pieces"
+echo "an earlier print's" > "$work/out/print.png.pieces/band_9.png"
 jobs=$("$program" farm print "$picture" -s 8 --tasks 4 -o "$work/out/print.png")
 [ "$(echo "$jobs" | wc -l)" = 2 ] || fail "farm print did not print two jobs: $jobs"
 # A film's PNG frames in three ranges.
