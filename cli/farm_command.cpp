@@ -1,4 +1,5 @@
 // velto022 farm print|film|random ... [--tasks N] [--partition P]
+#include "cli/batch_names.h"
 #include "cli/film_options.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
@@ -200,6 +201,7 @@ int farmRandom(const QStringList& arguments)
          QStringLiteral("Folder for the pictures."),
          QStringLiteral("DIR")},
         {QStringLiteral("partition"), QStringLiteral("The Slurm partition to run in."), QStringLiteral("P")},
+        overwriteOption(),
     });
     if (!parseArguments(parser, arguments)) return 0;
     // Every task must make its picture of the same batch: the seed is given, not taken from a clock.
@@ -209,6 +211,10 @@ int farmRandom(const QStringList& arguments)
     const auto draws = numberOption(parser, QStringLiteral("draws"), 0, 4999, 1);
     const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 100000, 1));
     const std::string output = requiredOutput(parser);
+    // Checked here, once: each task then writes its own picture, the same
+    // bytes however often it runs.
+    for (int number = 1; number <= count; ++number)
+        refuseToReplacePicture(randomPictureName(output, style, seed, number), overwriteAsked(parser));
     const Farm farm = farmFrom(parser);
     farm.submit({arrayOf(count)}, "velto022-random.sbatch",
                 {QString::number(style), QString::number(seed), QString::number(draws), local(output)});

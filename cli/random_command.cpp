@@ -1,4 +1,5 @@
 // velto022 random [--style N] [--seed S] [--draws D] [--count C] [-s K] [-o DIR] [-j N] [--overwrite]
+#include "cli/batch_names.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/progress_bar.h"
@@ -25,9 +26,7 @@ struct RandomJob {
 // Picture n of a batch (counted from 1), named after the style and the seed.
 std::string pictureName(const RandomJob& job, int index)
 {
-    const std::string name = "velto022_" + std::to_string(job.style) + "_" + std::to_string(job.seed) + "_" +
-                             std::to_string(index + 1) + ".png";
-    return (std::filesystem::path(job.folder) / name).string();
+    return randomPictureName(job.folder, job.style, job.seed, index + 1);
 }
 
 // One picture: the style's default settings, the draws, then the PNG with its

@@ -244,6 +244,10 @@ for reply in "Submitted batch job 4242" ""; do
   [ "$(wc -l < "$work/err")" = 1 ] || fail "the failure took more than one line: $(cat "$work/err")"
 done
 rm -r "$work/bin"
+# A farm's batch names its pictures as random does, and stops before submitting at one that exists.
+[ "$(status_of "$program" farm random --style 2 --seed 7 --count 2 -o "$work/a")" = 1 ] \
+  || fail "farm random went on over existing pictures"
+grep -q 'velto022_2_7_1.png" exists; give --overwrite' "$work/err" || fail "unexpected message: $(cat "$work/err")"
 # No cluster to ask: one line that says so and how to point at one.
 if [ -z "${SLURM_CONF:-}" ] && [ ! -e /etc/slurm/slurm.conf ] && command -v sbatch > /dev/null; then
   [ "$(status_of "$program" farm print "$work/a/velto022_2_7_1.png" -o "$work/farm.png")" = 1 ] \
