@@ -60,23 +60,19 @@ std::string ignoredNotice(const std::string& png, const std::vector<std::string>
            " ignored: the picture carries its own, which " + (one ? "differs" : "differ");
 }
 
-}  // namespace
-
-PictureSource readPictureSource(const std::string& path, const std::atomic<bool>* cancel)
+// The record and settings: the PNG's own where it carries them, else the
+// files beside it; files beside it that differ from the PNG's go to ignored.
+void readRecordAndSettings(PictureSource& source, const PictureTexts& inside, const std::atomic<bool>* cancel,
+                           std::vector<std::string>& ignored)
 {
-    PictureSource source;
-    source.png = pngOf(path);
     const std::string recordBeside = recordPathFor(source.png), settingsBeside = source.png + ".ini";
-    const PictureTexts inside = textsInside(source.png, cancel);
-    if (cancel && cancel->load()) return {};
-    std::vector<std::string> ignored;
     if (!inside.record.empty()) {
-        source.record = recordFromJson(inside.record, source.png);
+        source.record = recordFromJson(inside.record, source.png, cancel);
         source.recordFile = source.png;
         if (isPresent(recordBeside) && textOf(recordBeside, maxRecordFileBytes) != inside.record)
             ignored.push_back(recordBeside);
     } else if (isPresent(recordBeside)) {
-        source.record = readRecordFile(recordBeside);
+        source.record = readRecordFile(recordBeside, cancel);
         source.recordFile = recordBeside;
     }
     if (!inside.settings.empty()) {
@@ -85,6 +81,22 @@ PictureSource readPictureSource(const std::string& path, const std::atomic<bool>
             ignored.push_back(settingsBeside);
     } else if (isPresent(settingsBeside)) {
         source.settings.emplace(settingsBeside);
+    }
+}
+
+}  // namespace
+
+PictureSource readPictureSource(const std::string& path, const std::atomic<bool>* cancel)
+{
+    PictureSource source;
+    source.png = pngOf(path);
+    const PictureTexts inside = textsInside(source.png, cancel);
+    if (cancel && cancel->load()) return {};
+    std::vector<std::string> ignored;
+    try {
+        readRecordAndSettings(source, inside, cancel, ignored);
+    } catch (const RecordReadingCancelled&) {
+        return {};
     }
     if (!ignored.empty()) source.notice = ignoredNotice(source.png, ignored);
     return source;

@@ -234,7 +234,7 @@ void writeRecordText(const std::string& json, const std::string& path, Placement
     if (const int error = writeFileWhole(path, json, placement)) throwCannotCreate(path, error);
 }
 
-PictureRecord recordFromJson(const std::string& text, const std::string& fileName)
+PictureRecord recordFromJson(const std::string& text, const std::string& fileName, const std::atomic<bool>* cancel)
 {
     // Nothing this program writes nests deeper than four levels; a deeper
     // file is refused before it can cost stack or memory.
@@ -246,6 +246,8 @@ PictureRecord recordFromJson(const std::string& text, const std::string& fileNam
     bool inPasses = false;
     const Json::parser_callback_t readPasses = [&](int depth, Json::parse_event_t event, Json& parsed) {
         using Event = Json::parse_event_t;
+        // Every value, even inside one long pass, is a moment to stop.
+        if (cancel && cancel->load(std::memory_order_relaxed)) throw RecordReadingCancelled{};
         if (depth > maxDepth) throw Invalid{"it nests deeper than a picture record does"};
         if (depth == 1 && event == Event::key) key = parsed.get<std::string>();
         if (depth == 1 && event == Event::array_start) inPasses = key == "passes";
@@ -269,13 +271,13 @@ PictureRecord recordFromJson(const std::string& text, const std::string& fileNam
     }
 }
 
-PictureRecord readRecordFile(const std::string& path)
+PictureRecord readRecordFile(const std::string& path, const std::atomic<bool>* cancel)
 {
     std::string text;
     int error = 0;
     switch (readRegularFile(path, maxRecordFileBytes, text, error)) {
     case FileReadResult::Read:
-        return recordFromJson(text, path);
+        return recordFromJson(text, path, cancel);
     case FileReadResult::NotRegular:
         failOpen(path, "it is not a regular file");
     case FileReadResult::TooLarge:

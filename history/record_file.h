@@ -3,6 +3,7 @@
 #include "params/atomic_file.h"
 #include "render/pass_record.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,10 +45,15 @@ void writeRecordFile(const PictureRecord& record, const std::string& path);
 // The same for a record's text, placed as asked.
 void writeRecordText(const std::string& json, const std::string& path, Placement placement = Placement::Replace);
 
+// Thrown when the reading of a record is cancelled.
+struct RecordReadingCancelled {};
+
 // Reads and checks a record file: its syntax, every type, count and range.
-// Throws Error naming the file and what is wrong with it.
-PictureRecord readRecordFile(const std::string& path);
+// Throws Error naming the file and what is wrong with it, and
+// RecordReadingCancelled soon after cancel is set.
+PictureRecord readRecordFile(const std::string& path, const std::atomic<bool>* cancel = nullptr);
 // The same for text already read; fileName only names it in messages.
-PictureRecord recordFromJson(const std::string& text, const std::string& fileName);
+PictureRecord recordFromJson(const std::string& text, const std::string& fileName,
+                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace velto

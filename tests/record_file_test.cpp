@@ -110,6 +110,21 @@ TEST(RecordFile, TheLongestRecordThatFitsReadsBackAndOneMorePassDoesNot)
     EXPECT_THROW(readRecordFile(dir.file("longer.json")), Error);
 }
 
+// A cancel stops the reading wherever it is, a file's or a text's.
+TEST(RecordFile, ACancelStopsTheReading)
+{
+    TempDir dir;
+    PictureRecord record;
+    record.passes.resize(3);
+    record.passes.front().values.drawn = false;
+    writeRecordFile(record, dir.file("three.json"));
+    const std::atomic<bool> cancelled{true};
+    EXPECT_THROW(readRecordFile(dir.file("three.json"), &cancelled), RecordReadingCancelled);
+    EXPECT_THROW(recordFromJson(recordToJson(record), "three.json", &cancelled), RecordReadingCancelled);
+    const std::atomic<bool> going{false};
+    EXPECT_EQ(readRecordFile(dir.file("three.json"), &going).passes.size(), 3u);
+}
+
 // Passes are read as they come, and the first one too many stops the reading.
 TEST(RecordFile, TooManyPassesAreRefusedAtTheFirstOneTooMany)
 {
