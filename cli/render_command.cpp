@@ -130,7 +130,7 @@ int renderCommand(const QStringList& arguments)
     refuseToReplace(output, overwriteAsked(parser) || (resume && carriesPieceLabel(output)));
     createOutputFolder(std::filesystem::path(output).parent_path().string());
     WorkerPool pool(threads);
-    const int rows = (job.endRow < 0 ? 700 * scale : job.endRow) - job.firstRow;
+    const int rows = label.endRow - label.firstRow;
     ProgressBar bar("Mpx", 700.0 * scale * rows / 1e6);
     writeScaledPng(job, output, pool, [&bar](double done) { bar.update(done); });
     reportWritten(output);

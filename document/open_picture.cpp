@@ -9,8 +9,6 @@
 #include "params/parameter_snapshot.h"
 #include "params/velto_error.h"
 
-#include <cstring>
-#include <filesystem>
 #include <optional>
 
 namespace velto {

@@ -3,6 +3,7 @@
 #include "export/frame_png.h"
 #include "export/scaled_png.h"
 #include "history/record_file.h"
+#include "history/text_hash.h"
 #include "export/video_encoder.h"
 #include "render/hand_off.h"
 #include "params/velto_error.h"
@@ -16,25 +17,20 @@
 namespace velto {
 namespace {
 
-// What names a film wherever its frames are rendered: 16 hex digits of a
-// 64-bit FNV-1a hash of its picture, frame size and every frame's camera
-// and progress (the cameras' bits exactly, as hexadecimal floats).
+// What names a film wherever its frames are rendered: its picture, frame
+// size and every frame's camera and progress (the cameras' bits exactly,
+// as hexadecimal floats).
 std::string filmHash(const std::string& picture, const std::vector<FilmFrame>& plan, int width, int height)
 {
-    std::uint64_t hash = 0xCBF29CE484222325u;
-    const auto add = [&hash](const std::string& text) {
-        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-    };
-    add(picture + " " + std::to_string(width) + "x" + std::to_string(height));
+    TextHash hash;
+    hash.add(picture + " " + std::to_string(width) + "x" + std::to_string(height));
     for (const FilmFrame& frame : plan) {
         char text[160];
         std::snprintf(text, sizeof text, " %a %a %a %a %zu %d", frame.camera.centreX, frame.camera.centreY,
                       frame.camera.zoom, frame.camera.rotation, frame.progress.passes, frame.progress.stopPixel);
-        add(text);
+        hash.add(text);
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return hash.hex();
 }
 
 // Which film and frame a frame's label names; film is the picture's hash
@@ -58,7 +54,7 @@ std::optional<FrameLabel> frameLabel(const std::string& text)
     }
 }
 
-// The frame at path, held to the film the first frame names.
+// The frame at path, held to be frame n of the film.
 RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& film)
 {
     RgbFrame frame = readFramePng(path);
@@ -76,10 +72,8 @@ RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& 
 bool holdsFrame(const std::string& path, std::size_t n, const std::string& film, int width, int height)
 {
     try {
-        const RgbFrame frame = readFramePng(path);
-        const std::optional<FrameLabel> label = frameLabel(frame.label);
-        return label && label->film == film && label->frame == static_cast<long long>(n) && frame.width == width &&
-               frame.height == height;
+        const RgbFrame frame = frameOfFilm(path, n, film);
+        return frame.width == width && frame.height == height;
     } catch (const Error&) {
         return false;
     }

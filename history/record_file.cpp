@@ -1,7 +1,6 @@
 #include "history/record_file.h"
 
-#include <cstdio>
-
+#include "history/text_hash.h"
 #include "params/atomic_file.h"
 #include "params/file_errors.h"
 #include "params/file_reading.h"
@@ -209,11 +208,9 @@ std::string recordToJson(const PictureRecord& record)
 
 std::string passesHash(const std::vector<PassRecord>& passes)
 {
-    std::uint64_t hash = 0xCBF29CE484222325u;
-    for (const char c : recordToJson({passes, 0, 1})) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    TextHash hash;
+    hash.add(recordToJson({passes, 0, 1}));
+    return hash.hex();
 }
 
 std::optional<std::string> recordFileText(const PictureRecord& record)
