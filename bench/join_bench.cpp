@@ -36,7 +36,7 @@ struct Bands {
             job.scale = 8;
             job.firstRow = 1400 * band;
             job.endRow = 1400 * (band + 1);
-            job.piece = velto::pieceText({velto::passesHash(job.passes), 8, 5600, job.firstRow, job.endRow});
+            job.piece = velto::pieceText({velto::passesHash(job.passes), 8, 5600, job.firstRow, job.endRow, {}});
             paths.push_back((folder / ("band" + std::to_string(band) + ".png")).string());
             velto::writeScaledPng(job, paths.back(), document.workers);
         }

@@ -15,7 +15,7 @@ namespace velto::cli {
 bool isSubcommand(int argc, char** argv)
 {
     if (argc < 2) return false;
-    for (const char* name : {"render", "random", "variations", "film", "join", "farm"})
+    for (const char* name : {"render", "random", "variations", "film", "join", "farm", "run-slice", "assemble"})
         if (std::strcmp(argv[1], name) == 0) return true;
     return false;
 }
@@ -34,6 +34,8 @@ int runCommandLine(int argc, char** argv)
         if (name == QStringLiteral("film")) return filmCommand(arguments);
         if (name == QStringLiteral("join")) return joinCommand(arguments);
         if (name == QStringLiteral("farm")) return farmCommand(arguments);
+        if (name == QStringLiteral("run-slice")) return runSliceCommand(arguments);
+        if (name == QStringLiteral("assemble")) return assembleCommand(arguments);
         return variationsCommand(arguments);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "velto022 %s: %s\n", argv[1], error.what());

@@ -1,6 +1,7 @@
 // velto022 film INPUT (--growth | --keys F | --zoom-to X,Y) [--size WxH] [--fps N] [--seconds S] [--frames A:B] -o OUT
 // velto022 film --encode DIR -o OUT.mp4
 #include "cli/film_options.h"
+#include "cli/job_command_run.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/progress_bar.h"
@@ -56,18 +57,17 @@ int filmCommand(const QStringList& arguments)
          QStringLiteral("Only frames A to B - 1, as PNG frames into the folder given with -o."), QStringLiteral("A:B")},
         {QStringLiteral("encode"), QStringLiteral("Encodes a folder of finished PNG frames into the video -o."),
          QStringLiteral("DIR")},
-        {{QStringLiteral("j"), QStringLiteral("threads")},
-         QStringLiteral("Threads to use (default: every core)."),
-         QStringLiteral("N")},
+        threadsOption(),
+        jobFileOption(),
         overwriteOption(),
         {QStringLiteral("resume"),
-         QStringLiteral("With --frames: keep each frame that is already this film's, whole (its label and pixels\n"
-                        "checked); render the rest, over frames of other films. For job runners.")},
+         QStringLiteral("Keep each frame that is already this film's, whole (its label and pixels checked), in the\n"
+                        "folder -o, or for a video in OUT.parts/; render the rest, over frames of other films.")},
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.isSet(QStringLiteral("encode"))) return encodeFolder(parser);
     FilmJob job = filmJobFrom(parser);
-    const int threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
+    const int threads = threadsAsked(parser);
     std::size_t first = 0, end = job.plan.size();
     if (parser.isSet(QStringLiteral("frames"))) {
         std::tie(first, end) = frameRange(parser.value(QStringLiteral("frames")), job.plan.size());
@@ -75,7 +75,6 @@ int filmCommand(const QStringList& arguments)
     }
     if (!job.target.frameFolder) refuseToReplace(job.target.path, overwriteAsked(parser));
     const bool resume = parser.isSet(QStringLiteral("resume"));
-    if (resume && !job.target.frameFolder) throw UsageError("--resume keeps PNG frames: give -o a folder (DIR/)");
     job.target.resume = resume;
     for (std::size_t n = first; job.target.frameFolder && n < end; ++n) {
         const std::string frame = framePath(job.target.path, n);
@@ -83,14 +82,18 @@ int filmCommand(const QStringList& arguments)
     }
     createOutputFolder(job.target.frameFolder ? job.target.path
                                               : std::filesystem::path(job.target.path).parent_path().string());
+    if (!job.target.frameFolder) {
+        // A video is a job: its frames are made beside it, which --resume keeps.
+        const FilmWork work{job.plan, job.width, job.height, job.target.framesPerSecond, job.target.quality};
+        runOrWriteJob(Job{job.picture, job.target.path, work}, parser, threads, resume);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("job"))) throw UsageError("--job writes a video's job: give -o OUT.mp4 or OUT.webm");
     ProgressBar bar("frames", static_cast<double>(end - first));
     WorkerPool pool(threads);
     writeFilm(job.passes, job.plan, first, end, job.width, job.height, job.target, pool, threads,
               [&bar](double done) { bar.update(done); });
-    if (job.target.frameFolder)
-        reportWritten(end - first, "frame", "frames", job.target.path);
-    else
-        reportWritten(job.target.path);
+    reportWritten(end - first, "frame", "frames", job.target.path);
     return 0;
 }
 

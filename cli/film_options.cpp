@@ -1,7 +1,7 @@
 #include "cli/film_options.h"
 
 #include "cli/option_values.h"
-#include "cli/picture_record.h"
+#include "cli/job_command_run.h"
 #include "export/frame_png.h"
 #include "export/video_encoder.h"
 
@@ -129,7 +129,9 @@ FilmJob filmJobFrom(const QCommandLineParser& parser)
     const double seconds = decimalOption(parser, QStringLiteral("seconds"), 0.001, 86400,
                                          keys.empty() ? 10 : std::max(keys.back().t, 1.0));
 
-    job.passes = pictureRecord(pathArgument(parser.positionalArguments().first()));
+    const std::string input = pathArgument(parser.positionalArguments().first());
+    job.picture = madePictureTexts(input);
+    job.passes = recordFromJson(job.picture.record, input).passes;
     if (growth)
         job.plan = growthFrames(job.passes.size(), perPass, hold, width, height);
     else if (!keys.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/picture_texts.h"
 #include "film/film_output.h"
 #include "render/pass_record.h"
 
@@ -16,6 +17,7 @@ void addFilmOptions(QCommandLineParser& parser);
 // A film asked for: the picture's passes, the frames, their size and where
 // they go.
 struct FilmJob {
+    PictureTexts picture;
     std::vector<PassRecord> passes;
     std::vector<FilmFrame> plan;
     int width = 0, height = 0;

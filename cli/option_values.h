@@ -21,6 +21,15 @@ std::int64_t numberOption(const QCommandLineParser& parser, const QString& name,
 QCommandLineOption overwriteOption();
 bool overwriteAsked(const QCommandLineParser& parser);
 
+// -j N, the same for every subcommand that renders: threads to use, 0
+// (the default) for every core.
+QCommandLineOption threadsOption();
+int threadsAsked(const QCommandLineParser& parser);
+
+// --job JOB.json: the job written to a file for run-slice and assemble (on
+// a farm, or by hand), instead of made.
+QCommandLineOption jobFileOption();
+
 // A path given on the command line (each byte read as one character), as
 // the bytes the file system takes.
 std::string pathArgument(const QString& argument);

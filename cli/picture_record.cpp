@@ -31,9 +31,4 @@ PictureSource madePicture(const std::string& input)
     return source;
 }
 
-std::vector<PassRecord> pictureRecord(const std::string& input)
-{
-    return madePicture(input).record->passes;
-}
-
 }  // namespace velto::cli

@@ -16,7 +16,4 @@ namespace velto::cli {
 // Throws Error naming the file.
 PictureSource madePicture(const std::string& input);
 
-// Its passes alone.
-std::vector<PassRecord> pictureRecord(const std::string& input);
-
 }  // namespace velto::cli

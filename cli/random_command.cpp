@@ -74,9 +74,7 @@ int randomCommand(const QStringList& arguments)
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("Folder for the pictures (default: the current one)."),
          QStringLiteral("DIR")},
-        {{QStringLiteral("j"), QStringLiteral("threads")},
-         QStringLiteral("Threads to use (default: every core)."),
-         QStringLiteral("N")},
+        threadsOption(),
         {QStringLiteral("index"),
          QStringLiteral("Only picture n of the batch (from 1), as the whole batch makes it: for job arrays."),
          QStringLiteral("N")},
@@ -97,7 +95,7 @@ int randomCommand(const QStringList& arguments)
         throw UsageError("--index " + std::to_string(only) + " is beyond the batch's " + std::to_string(count));
     const int first = only > 0 ? only - 1 : 0, end = only > 0 ? only : count;
     job.scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));
-    job.threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
+    job.threads = threadsAsked(parser);
     job.folder = parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
     // Every name is checked before the first picture, so a refused batch
     // leaves nothing half done.

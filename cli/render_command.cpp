@@ -1,7 +1,7 @@
 // velto022 render INPUT [-s K] [-o OUT.png] [--tile-rows A:B] [-j N]
+#include "cli/job_command_run.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
-#include "cli/picture_record.h"
 #include "cli/progress_bar.h"
 #include "cli/subcommands.h"
 #include "export/png_join.h"
@@ -72,19 +72,18 @@ int renderCommand(const QStringList& arguments)
          QStringLiteral("A:B")},
         {QStringLiteral("band"), QStringLiteral("Only band I of N equal bands of rows (I from 1), a piece for join."),
          QStringLiteral("I/N")},
-        {{QStringLiteral("j"), QStringLiteral("threads")},
-         QStringLiteral("Threads to use (default: every core)."),
-         QStringLiteral("N")},
+        threadsOption(),
+        jobFileOption(),
         overwriteOption(),
         {QStringLiteral("resume"),
          QStringLiteral("Keep OUT.png when it is this very render, whole and checked (its label names this picture,\n"
                         "scale and rows, and its data holds them); else render it again over a render of this\n"
-                        "program's. For job runners that run a slice again.")},
+                        "program's, keeping each band in OUT.png.parts/ that is checked to be this render's.")},
     });
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to render");
     const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));
-    const int threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
+    const int threads = threadsAsked(parser);
 
     const std::string input = pathArgument(parser.positionalArguments().first());
     const std::string png = withoutEnd(input, ".json");
@@ -110,28 +109,30 @@ int renderCommand(const QStringList& arguments)
                 parser.value(QStringLiteral("band")).replace(QLatin1Char('/'), QStringLiteral("of")).toStdString() +
                 ".png";
     }
-    const PictureSource picture = madePicture(png);
-    job.passes = picture.record->passes;
-    if (job.firstRow == 0 && job.endRow < 0) {
-        // A whole picture carries what it is made of, as the window's Export writes it.
-        job.texts = {recordFileText(*picture.record).value_or(""), picture.settings ? picture.settings->text() : ""};
-        job.dotsPerInch = defaultDotsPerInch;
-    }
+    const bool resume = parser.isSet(QStringLiteral("resume"));
+    const bool whole = job.firstRow == 0 && job.endRow < 0;
+    if (!whole && parser.isSet(QStringLiteral("job"))) throw UsageError("--job writes a whole render's job, no rows");
+    const PictureTexts texts = madePictureTexts(png);
+    job.passes = recordFromJson(texts.record, png).passes;
     // Every render says which picture, scale and rows it is, so that pieces
     // join, and so that a render run again knows its own finished output.
     const PieceLabel label{passesHash(job.passes), scale, 700 * scale, job.firstRow,
-                           job.endRow < 0 ? 700 * scale : job.endRow};
-    job.piece = pieceText(label);
-    const bool resume = parser.isSet(QStringLiteral("resume"));
+                           job.endRow < 0 ? 700 * scale : job.endRow, {}};
     if (resume && holdsPiece(output, label)) {
         std::printf("kept %s: it is this render, whole\n", output.c_str());
         return 0;
     }
     refuseToReplace(output, overwriteAsked(parser) || (resume && carriesPieceLabel(output)));
     createOutputFolder(std::filesystem::path(output).parent_path().string());
+    if (whole) {
+        // A whole picture is a job: made in bands beside it, which --resume
+        // keeps, and carries what it is made of, as the window's Export writes it.
+        runOrWriteJob(Job{texts, output, LargeRenderWork{scale, defaultDotsPerInch}}, parser, threads, resume);
+        return 0;
+    }
+    job.piece = pieceText(label);
     WorkerPool pool(threads);
-    const int rows = label.endRow - label.firstRow;
-    ProgressBar bar("Mpx", 700.0 * scale * rows / 1e6);
+    ProgressBar bar("Mpx", 700.0 * scale * (label.endRow - label.firstRow) / 1e6);
     writeScaledPng(job, output, pool, [&bar](double done) { bar.update(done); });
     reportWritten(output);
     return 0;

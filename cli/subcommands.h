@@ -12,5 +12,7 @@ int variationsCommand(const QStringList& arguments);
 int filmCommand(const QStringList& arguments);
 int joinCommand(const QStringList& arguments);
 int farmCommand(const QStringList& arguments);
+int runSliceCommand(const QStringList& arguments);
+int assembleCommand(const QStringList& arguments);
 
 }  // namespace velto::cli

@@ -77,9 +77,7 @@ int variationsCommand(const QStringList& arguments)
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("Folder for the pictures (default: the current one)."),
          QStringLiteral("DIR")},
-        {{QStringLiteral("j"), QStringLiteral("threads")},
-         QStringLiteral("Threads to use (default: every core)."),
-         QStringLiteral("N")},
+        threadsOption(),
         overwriteOption(),
     });
     if (!parseArguments(parser, arguments)) return 0;
@@ -87,7 +85,7 @@ int variationsCommand(const QStringList& arguments)
     const std::string input = pathArgument(parser.positionalArguments().first());
     const VariationChoice choice = choiceFrom(parser);
     const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 10000, 9));
-    const int threads = static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
+    const int threads = threadsAsked(parser);
     const std::string folder =
         parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
     const bool overwrite = overwriteAsked(parser);

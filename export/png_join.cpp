@@ -145,8 +145,8 @@ PieceLabel readLabel(PieceFile& file, std::uint32_t& firstDataLength)
             try {
                 const nlohmann::json json = nlohmann::json::parse(text.substr(keyword.size()));
                 label = PieceLabel{json.at("picture").get<std::string>(), json.at("scale").get<int>(),
-                                   json.at("size").get<int>(), json.at("rows").at(0).get<int>(),
-                                   json.at("rows").at(1).get<int>()};
+                                   json.at("size").get<int>(),     json.at("rows").at(0).get<int>(),
+                                   json.at("rows").at(1).get<int>(), json.value("job", std::string())};
             } catch (const nlohmann::json::exception&) {
                 refuse(file.path(), "its velto022.piece chunk is not a piece's label");
             }
@@ -370,7 +370,7 @@ bool holdsPiece(const std::string& path, const PieceLabel& label)
         std::uint32_t length = 0;
         const PieceLabel found = readLabel(file, length);
         if (found.picture != label.picture || found.scale != label.scale || found.size != label.size ||
-            found.firstRow != label.firstRow || found.endRow != label.endRow)
+            found.firstRow != label.firstRow || found.endRow != label.endRow || found.job != label.job)
             return false;
         PieceDataCheck check(found, path);
         forEachImageData(file, length, [&](const unsigned char* data, std::size_t count) { check.add(data, count); });
@@ -381,28 +381,34 @@ bool holdsPiece(const std::string& path, const PieceLabel& label)
     }
 }
 
-bool carriesPieceLabel(const std::string& path)
+std::optional<PieceLabel> pieceLabelOf(const std::string& path)
 {
     try {
         PieceFile file(path);
         std::uint32_t length = 0;
-        readLabel(file, length);
-        return true;
+        return readLabel(file, length);
     } catch (const Error&) {
-        return false;
+        return std::nullopt;
     }
+}
+
+bool carriesPieceLabel(const std::string& path)
+{
+    return pieceLabelOf(path).has_value();
 }
 
 std::string pieceText(const PieceLabel& label)
 {
-    return nlohmann::json{{"picture", label.picture},
-                          {"scale", label.scale},
-                          {"size", label.size},
-                          {"rows", {label.firstRow, label.endRow}}}
-        .dump();
+    nlohmann::json json{{"picture", label.picture},
+                        {"scale", label.scale},
+                        {"size", label.size},
+                        {"rows", {label.firstRow, label.endRow}}};
+    if (!label.job.empty()) json["job"] = label.job;
+    return json.dump();
 }
 
-void joinPieces(const std::vector<std::string>& paths, const std::string& path, JoinMethod method)
+void joinPieces(const std::vector<std::string>& paths, const std::string& path, JoinMethod method,
+                const PictureTexts& texts, int dotsPerInch)
 {
     if (paths.empty()) throw Error("Give the pieces to join");
     std::vector<Piece> pieces;
@@ -428,11 +434,11 @@ void joinPieces(const std::vector<std::string>& paths, const std::string& path, 
         row = piece.label.endRow;
     }
     const PieceLabel whole{pieces.front().label.picture, pieces.front().label.scale, pieces.front().label.size, 0,
-                           pieces.front().label.size};
+                           pieces.front().label.size, {}};
     if (row < whole.size)
         refuse(pieces.back().path,
                "rows " + std::to_string(row) + " to " + std::to_string(whole.size - 1) + " after it are in no piece");
-    const std::string header = pngHeader(whole.size, whole.size, {}, 0, pieceKeyword, pieceText(whole));
+    const std::string header = pngHeader(whole.size, whole.size, texts, dotsPerInch, pieceKeyword, pieceText(whole));
     if (method == JoinMethod::Reencode) {
         PngBandWriter out(path, header, whole.size);
         reencodeImageData(pieces, out);

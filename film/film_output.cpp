@@ -38,6 +38,7 @@ std::string filmHash(const std::string& picture, const std::vector<FilmFrame>& p
 struct FrameLabel {
     std::string film;
     long long frame = -1, frames = -1;
+    std::string job;
 };
 
 std::optional<FrameLabel> frameLabel(const std::string& text)
@@ -48,10 +49,19 @@ std::optional<FrameLabel> frameLabel(const std::string& text)
         label.film = json.contains("film") ? json.at("film").get<std::string>() : json.at("picture").get<std::string>();
         label.frame = json.at("frame").get<long long>();
         label.frames = json.contains("frames") ? json.at("frames").get<long long>() : -1;
+        label.job = json.value("job", std::string());
         return label;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+}
+
+std::string frameLabelText(const std::string& picture, const std::string& film, std::size_t n, std::size_t frames,
+                           const std::string& job)
+{
+    nlohmann::json json{{"picture", picture}, {"film", film}, {"frame", n}, {"frames", frames}};
+    if (!job.empty()) json["job"] = job;
+    return json.dump();
 }
 
 // The frame at path, held to be frame n of the film.
@@ -68,12 +78,14 @@ RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& 
     return frame;
 }
 
-// Whether the file at path is frame n of the film, decoding whole at its size.
-bool holdsFrame(const std::string& path, std::size_t n, const std::string& film, int width, int height)
+// Whether the file at path is frame n of the film made for job, decoding
+// whole at its size.
+bool holdsFrame(const std::string& path, std::size_t n, const std::string& film, const std::string& job, int width,
+                int height)
 {
     try {
         const RgbFrame frame = frameOfFilm(path, n, film);
-        return frame.width == width && frame.height == height;
+        return frame.width == width && frame.height == height && frameLabel(frame.label)->job == job;
     } catch (const Error&) {
         return false;
     }
@@ -115,7 +127,7 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
     const std::string picture = passesHash(passes), film = filmHash(picture, plan, width, height);
     const std::size_t frameBytes = std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t n = first; n < end; ++n) {
-        if (!queue && target.resume && holdsFrame(framePath(target.path, n), n, film, width, height)) {
+        if (!queue && target.resume && holdsFrame(framePath(target.path, n), n, film, target.job, width, height)) {
             progress(static_cast<double>(n + 1 - first) / static_cast<double>(end - first));
             continue;
         }
@@ -124,9 +136,8 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
         if (queue)
             queue->give(std::move(rgb));
         else
-            writeFramePng(
-                framePath(target.path, n), rgb.data(), width, height, Placement::Replace, pieceKeyword,
-                nlohmann::json{{"picture", picture}, {"film", film}, {"frame", n}, {"frames", plan.size()}}.dump());
+            writeFramePng(framePath(target.path, n), rgb.data(), width, height, Placement::Replace, pieceKeyword,
+                          frameLabelText(picture, film, n, plan.size(), target.job));
         progress(static_cast<double>(n + 1 - first) / static_cast<double>(end - first));
     }
     if (queue) {

@@ -19,6 +19,9 @@ struct FilmTarget {
     int quality = -1;  // the format's default
     // Frames into a folder: keep a frame that is already this film's, whole.
     bool resume = false;
+    // The hash of the job the frames are made for, named in their labels
+    // (a frame kept on resuming must name it too); empty: none.
+    std::string job;
 };
 
 // "<folder>/frame_<n, six digits>.png"

@@ -37,7 +37,7 @@ void renderPiece(const std::vector<PassRecord>& passes, int first, int end, cons
     job.scale = 2;
     job.firstRow = first;
     job.endRow = end;
-    job.piece = pieceText({passesHash(passes), 2, 1400, first, end});
+    job.piece = pieceText({passesHash(passes), 2, 1400, first, end, {}});
     ASSERT_TRUE(writeScaledPng(job, path, pool));
 }
 

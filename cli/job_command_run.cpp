@@ -1,0 +1,72 @@
+#include "cli/job_command_run.h"
+
+#include "cli/option_values.h"
+#include "cli/output_files.h"
+#include "cli/picture_record.h"
+#include "jobs/job_file.h"
+#include "jobs/job_parts.h"
+#include "jobs/job_runner.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace velto::cli {
+
+PictureTexts madePictureTexts(const std::string& input)
+{
+    const PictureSource picture = madePicture(input);
+    return {recordFileText(*picture.record).value_or(""), picture.settings ? picture.settings->text() : ""};
+}
+
+ProgressBar jobProgressBar(const Job& job, double share)
+{
+    if (const auto* film = std::get_if<FilmWork>(&job.work))
+        return ProgressBar("frames", share * static_cast<double>(film->plan.size()));
+    const double side = 700.0 * std::get<LargeRenderWork>(job.work).scale;
+    return ProgressBar("Mpx", share * side * side / 1e6);
+}
+
+void runCommandJob(const Job& job, JobStep step, int threads, bool resume, int slice, int slices)
+{
+    WorkerPool pool(threads);
+    const PartRange parts = velto::slice(job, slice, slices);
+    ProgressBar bar = jobProgressBar(job, step == JobStep::Slice ? double(parts.end - parts.first) / partCount(job) : 1);
+    JobRun run;
+    run.pool = &pool;
+    run.maxThreads = threads;
+    run.resume = resume;
+    run.progress = [&bar](double done) {
+        bar.update(done);
+        return true;
+    };
+    run.warn = [](const std::string& line) { std::fprintf(stderr, "velto022: warning: %s\n", line.c_str()); };
+    switch (step) {
+    case JobStep::Whole:
+        runJob(job, run);
+        break;
+    case JobStep::Slice:
+        runSlice(job, slice, slices, run);
+        break;
+    case JobStep::Assemble:
+        assembleJob(job, run);
+        break;
+    }
+}
+
+void runOrWriteJob(const Job& job, const QCommandLineParser& parser, int threads, bool resume)
+{
+    if (!parser.isSet(QStringLiteral("job"))) {
+        runCommandJob(job, JobStep::Whole, threads, resume);
+        reportWritten(job.output);
+        return;
+    }
+    const std::string file = pathArgument(parser.value(QStringLiteral("job")));
+    refuseToReplace(file, overwriteAsked(parser));
+    // Slices may run in another folder, on another machine.
+    Job written = job;
+    written.output = std::filesystem::absolute(job.output).string();
+    writeJobFile(written, file);
+    reportWritten(file);
+}
+
+}  // namespace velto::cli

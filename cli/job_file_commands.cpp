@@ -1,0 +1,65 @@
+// velto022 run-slice JOB.json I N [-j N]
+// velto022 assemble JOB.json [--overwrite]
+#include "cli/job_command_run.h"
+#include "cli/option_values.h"
+#include "cli/output_files.h"
+#include "cli/subcommands.h"
+#include "jobs/job_file.h"
+
+#include <filesystem>
+
+namespace velto::cli {
+namespace {
+
+int wholeNumber(const QString& text, const char* name, int min, int max)
+{
+    bool ok = false;
+    const long long value = text.toLongLong(&ok);
+    if (!ok || value < min || value > max)
+        throw UsageError(std::string(name) + " takes a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", not '" + text.toLatin1().toStdString() + "'");
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int runSliceCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Makes slice I of N of a job (a job file, as farm writes it) into the parts folder beside its output,\n"
+        "keeping each part already there that is checked to be the job's: a slice run again, or requeued,\n"
+        "redoes only what was not finished."));
+    parser.addPositionalArgument(QStringLiteral("JOB"), QStringLiteral("The job file (.json)."));
+    parser.addPositionalArgument(QStringLiteral("I"), QStringLiteral("The slice, from 1."));
+    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("How many slices the job is cut into."));
+    parser.addOptions({threadsOption()});
+    if (!parseArguments(parser, arguments)) return 0;
+    if (parser.positionalArguments().size() != 3) throw UsageError("give the job file, the slice I and the count N");
+    const int slices = wholeNumber(parser.positionalArguments().at(2), "N", 1, 1000000);
+    const int slice = wholeNumber(parser.positionalArguments().at(1), "I", 1, slices);
+    const Job job = readJobFile(pathArgument(parser.positionalArguments().first()));
+    runCommandJob(job, JobStep::Slice, threadsAsked(parser), true, slice - 1, slices);
+    std::printf("made slice %d of %d of %s\n", slice, slices, job.output.c_str());
+    return 0;
+}
+
+int assembleCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Puts a job's output together from exactly its parts, each checked to be the job's (run-slice made\n"
+        "them), then removes the parts."));
+    parser.addPositionalArgument(QStringLiteral("JOB"), QStringLiteral("The job file (.json)."));
+    parser.addOptions({overwriteOption()});
+    if (!parseArguments(parser, arguments)) return 0;
+    if (parser.positionalArguments().size() != 1) throw UsageError("give the job file");
+    const Job job = readJobFile(pathArgument(parser.positionalArguments().first()));
+    refuseToReplace(job.output, overwriteAsked(parser));
+    createOutputFolder(std::filesystem::path(job.output).parent_path().string());
+    runCommandJob(job, JobStep::Assemble, 0, false);
+    reportWritten(job.output);
+    return 0;
+}
+
+}  // namespace velto::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "export/picture_texts.h"
+#include "film/film_plan.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velto {
+
+// The picture rendered larger: 700 * scale pixels a side.
+struct LargeRenderWork {
+    int scale = 1;
+    int dotsPerInch = defaultDotsPerInch;
+};
+
+// A film of the picture, encoded into a video (".mp4" or ".webm").
+struct FilmWork {
+    std::vector<FilmFrame> plan;
+    int width = 0, height = 0;
+    int framesPerSecond = 30;
+    int quality = -1;  // the format's default
+};
+
+// An output to make, as a plain value: the picture as it was when the job
+// was made (its record and settings texts, which its output carries), what
+// to make of it and where it goes. The same job makes the same bytes on any
+// run and machine, whole, in slices or resumed.
+struct Job {
+    PictureTexts picture;
+    std::string output;
+    std::variant<LargeRenderWork, FilmWork> work;
+};
+
+}  // namespace velto

@@ -1,0 +1,151 @@
+#include "jobs/job_file.h"
+
+#include "history/record_file.h"
+#include "history/text_hash.h"
+#include "params/atomic_file.h"
+#include "params/file_errors.h"
+#include "params/file_reading.h"
+#include "params/velto_error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace velto {
+namespace {
+
+using Json = nlohmann::json;
+
+// Job files are small but for the record they carry.
+constexpr std::size_t maxJobFileBytes = maxRecordFileBytes + IniFile::maxSettingsBytes + (std::size_t{64} << 20);
+constexpr std::size_t maxFilmFrames = 1000000;
+
+Json frameJson(const FilmFrame& frame)
+{
+    return Json::array({frame.camera.centreX, frame.camera.centreY, frame.camera.zoom, frame.camera.rotation,
+                        frame.progress.passes, frame.progress.stopPixel});
+}
+
+FilmFrame frameFrom(const Json& json)
+{
+    FilmFrame frame;
+    frame.camera = {json.at(0).get<double>(), json.at(1).get<double>(), json.at(2).get<double>(),
+                    json.at(3).get<double>()};
+    frame.progress = {json.at(4).get<std::size_t>(), json.at(5).get<int>()};
+    if (json.size() != 6 || !std::isfinite(frame.camera.centreX) || !std::isfinite(frame.camera.centreY) ||
+        !std::isfinite(frame.camera.rotation) || !(frame.camera.zoom > 0) || !std::isfinite(frame.camera.zoom) ||
+        frame.progress.stopPixel < 0 || frame.progress.stopPixel > 700 * 700)
+        throw Error("a frame is not [centre x, centre y, zoom > 0, rotation, passes, stop pixel]");
+    return frame;
+}
+
+int numberIn(const Json& json, const char* key, int min, int max)
+{
+    const int value = json.at(key).get<int>();
+    if (value < min || value > max)
+        throw Error(std::string("\"") + key + "\" is " + std::to_string(value) + ", not within " +
+                    std::to_string(min) + " to " + std::to_string(max));
+    return value;
+}
+
+Json workJson(const LargeRenderWork& work)
+{
+    return {{"kind", "large render"}, {"scale", work.scale}, {"dots per inch", work.dotsPerInch}};
+}
+
+Json workJson(const FilmWork& work)
+{
+    Json frames = Json::array();
+    for (const FilmFrame& frame : work.plan) frames.push_back(frameJson(frame));
+    return {{"kind", "film"},
+            {"size", {work.width, work.height}},
+            {"frames per second", work.framesPerSecond},
+            {"quality", work.quality},
+            {"frames", std::move(frames)}};
+}
+
+Job jobFrom(const Json& json)
+{
+    if (numberIn(json, "velto022 job", 0, 1 << 30) != jobFileVersion)
+        throw Error("it is a job file of version " + std::to_string(json.at("velto022 job").get<int>()) +
+                    "; this program reads version " + std::to_string(jobFileVersion));
+    Job job;
+    job.output = json.at("output").get<std::string>();
+    if (job.output.empty()) throw Error("it names no output");
+    job.picture = {json.at("record").get<std::string>(), json.at("settings").get<std::string>()};
+    const std::size_t passes = recordFromJson(job.picture.record, "its record").passes.size();
+    const std::string kind = json.at("kind").get<std::string>();
+    if (kind == "large render") {
+        job.work = LargeRenderWork{numberIn(json, "scale", 1, 32), numberIn(json, "dots per inch", 1, 1000000)};
+    } else if (kind == "film") {
+        FilmWork work;
+        work.width = json.at("size").at(0).get<int>();
+        work.height = json.at("size").at(1).get<int>();
+        if (work.width < 2 || work.height < 2 || work.width > 7680 || work.height > 4320)
+            throw Error("\"size\" is not within 2 x 2 to 7680 x 4320");
+        work.framesPerSecond = numberIn(json, "frames per second", 1, 240);
+        work.quality = numberIn(json, "quality", -1, 63);
+        const Json& frames = json.at("frames");
+        if (frames.empty() || frames.size() > maxFilmFrames)
+            throw Error("\"frames\" holds " + std::to_string(frames.size()) + " frames, not 1 to " +
+                        std::to_string(maxFilmFrames));
+        for (const Json& frame : frames) work.plan.push_back(frameFrom(frame));
+        for (const FilmFrame& frame : work.plan)
+            if (frame.progress.passes > passes)
+                throw Error("a frame shows " + std::to_string(frame.progress.passes) + " passes of a record of " +
+                            std::to_string(passes));
+        job.work = std::move(work);
+    } else {
+        throw Error("its kind \"" + kind + "\" is none of \"large render\", \"film\"");
+    }
+    return job;
+}
+
+}  // namespace
+
+std::string jobText(const Job& job)
+{
+    Json json = std::visit([](const auto& work) { return workJson(work); }, job.work);
+    json["velto022 job"] = jobFileVersion;
+    json["output"] = job.output;
+    json["record"] = job.picture.record;
+    json["settings"] = job.picture.settings;
+    try {
+        return json.dump(1) + "\n";
+    } catch (const Json::exception&) {
+        throw Error("Cannot make a job of \"" + job.output + "\": its name is not UTF-8");
+    }
+}
+
+Job jobFromText(const std::string& text, const std::string& fileName)
+{
+    try {
+        return jobFrom(Json::parse(text));
+    } catch (const Json::exception& error) {
+        // The parser's own words, less its "[json.exception...]" prefix.
+        const std::string what = error.what();
+        const std::size_t end = what.find("] ");
+        throw Error("Cannot read the job \"" + fileName + "\": " + (end == std::string::npos ? what : what.substr(end + 2)));
+    } catch (const Error& error) {
+        throw Error("Cannot read the job \"" + fileName + "\": " + error.what());
+    }
+}
+
+std::string jobHash(const Job& job)
+{
+    TextHash hash;
+    hash.add(jobText(job));
+    return hash.hex();
+}
+
+void writeJobFile(const Job& job, const std::string& path)
+{
+    if (const int error = writeFileWhole(path, jobText(job), Placement::Replace)) throwCannotCreate(path, error);
+}
+
+Job readJobFile(const std::string& path)
+{
+    return jobFromText(readWholeFile(path, maxJobFileBytes, "a job file"), path);
+}
+
+}  // namespace velto

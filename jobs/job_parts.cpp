@@ -1,0 +1,45 @@
+#include "jobs/job_parts.h"
+
+#include "film/film_output.h"
+
+#include <filesystem>
+
+namespace velto {
+
+std::string partsFolder(const Job& job)
+{
+    return job.output + ".parts";
+}
+
+int partCount(const Job& job)
+{
+    if (const auto* film = std::get_if<FilmWork>(&job.work)) return static_cast<int>(film->plan.size());
+    const int size = 700 * std::get<LargeRenderWork>(job.work).scale;
+    return (size + largeRenderPartRows - 1) / largeRenderPartRows;
+}
+
+std::pair<int, int> bandRows(const LargeRenderWork& work, int part)
+{
+    const int first = part * largeRenderPartRows;
+    return {first, std::min(first + largeRenderPartRows, 700 * work.scale)};
+}
+
+std::string partPath(const Job& job, int part)
+{
+    if (std::holds_alternative<FilmWork>(job.work)) return framePath(partsFolder(job), static_cast<std::size_t>(part));
+    const int first = bandRows(std::get<LargeRenderWork>(job.work), part).first;
+    return (std::filesystem::path(partsFolder(job)) / ("band_" + std::to_string(first) + ".png")).string();
+}
+
+PartRange slice(const Job& job, int i, int n)
+{
+    const long long parts = partCount(job);
+    return {static_cast<int>(parts * i / n), static_cast<int>(parts * (i + 1) / n)};
+}
+
+std::vector<std::string> outputs(const Job& job)
+{
+    return {job.output};
+}
+
+}  // namespace velto

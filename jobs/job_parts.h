@@ -1,0 +1,35 @@
+#pragma once
+
+#include "jobs/job.h"
+
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// A job is made as parts, each a pure function of the job and its index:
+// bands of rows of a large render, frames of a film. Each part is a file in
+// the job's parts folder until the output is put together from them.
+
+// The rows of a large render's band.
+inline constexpr int largeRenderPartRows = 350;
+
+// "<output>.parts", beside the output.
+std::string partsFolder(const Job& job);
+int partCount(const Job& job);
+// "<parts folder>/band_<first row>.png", or ".../frame_<n, six digits>.png".
+std::string partPath(const Job& job, int part);
+// A large render's band: rows [first, end).
+std::pair<int, int> bandRows(const LargeRenderWork& work, int part);
+
+// Slice i (from 0) of n: parts [first, end), as even as they split; the
+// only place a job is split.
+struct PartRange {
+    int first = 0, end = 0;
+};
+PartRange slice(const Job& job, int i, int n);
+
+// The files the job makes once finished: the only place their names are made.
+std::vector<std::string> outputs(const Job& job);
+
+}  // namespace velto

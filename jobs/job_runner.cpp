@@ -1,0 +1,182 @@
+#include "jobs/job_runner.h"
+
+#include "export/png_join.h"
+#include "export/scaled_png.h"
+#include "film/film_output.h"
+#include "history/record_file.h"
+#include "jobs/job_file.h"
+#include "jobs/job_parts.h"
+#include "params/velto_error.h"
+
+#include <atomic>
+#include <filesystem>
+
+namespace velto {
+namespace {
+
+// Progress of a share [start, start + share) of what was asked; once the
+// callback says stop, stop stays set and is handed to the renderers.
+class ShareProgress {
+public:
+    ShareProgress(const JobRun& run, std::atomic<bool>& stop) : run_(run), stop_(stop) {}
+    std::function<void(double)> part(double start, double share)
+    {
+        return [this, start, share](double done) {
+            if (run_.progress && !run_.progress(start + share * done)) stop_ = true;
+        };
+    }
+
+private:
+    const JobRun& run_;
+    std::atomic<bool>& stop_;
+};
+
+std::vector<PassRecord> passesOf(const Job& job)
+{
+    return recordFromJson(job.picture.record, job.output).passes;
+}
+
+// What each band of the job is labelled with: the picture, its rows and the job.
+struct BandLabels {
+    BandLabels(const Job& job, const LargeRenderWork& work, const std::vector<PassRecord>& passes)
+        : work_(work), picture_(passesHash(passes)), job_(jobHash(job))
+    {
+    }
+    PieceLabel operator()(int part) const
+    {
+        const auto [first, end] = bandRows(work_, part);
+        return {picture_, work_.scale, 700 * work_.scale, first, end, job_};
+    }
+
+private:
+    LargeRenderWork work_;
+    std::string picture_, job_;
+};
+
+// A file in a part's place that is not one of this program's is the
+// user's: never written over.
+void refuseForeignFile(const std::string& path, bool ours)
+{
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) && !ours)
+        throw Error("\"" + path + "\" is in the place of a part of this job and is not one of this program's; "
+                    "move it away");
+}
+
+bool renderBands(const Job& job, const LargeRenderWork& work, PartRange parts, const JobRun& run)
+{
+    std::atomic<bool> stop{false};
+    ShareProgress share(run, stop);
+    ScaledPngJob band;
+    band.passes = passesOf(job);
+    band.scale = work.scale;
+    band.maxThreads = run.maxThreads;
+    const BandLabels labels(job, work, band.passes);
+    for (int part = parts.first; part < parts.end && !stop; ++part) {
+        const std::string path = partPath(job, part);
+        const PieceLabel label = labels(part);
+        const auto progress = share.part(static_cast<double>(part - parts.first) / (parts.end - parts.first),
+                                         1.0 / (parts.end - parts.first));
+        if (run.resume && holdsPiece(path, label)) {
+            progress(1);
+            continue;
+        }
+        const bool ours = carriesPieceLabel(path);
+        refuseForeignFile(path, ours);
+        if (run.resume && ours && run.warn) run.warn("\"" + path + "\" is not a whole part of this job: made again");
+        std::tie(band.firstRow, band.endRow) = std::pair{label.firstRow, label.endRow};
+        band.piece = pieceText(label);
+        if (!writeScaledPng(band, path, *run.pool, progress, &stop)) return false;
+    }
+    return !stop;
+}
+
+bool renderFrames(const Job& job, const FilmWork& work, PartRange parts, const JobRun& run)
+{
+    std::atomic<bool> stop{false};
+    ShareProgress share(run, stop);
+    FilmTarget target;
+    target.path = partsFolder(job);
+    target.frameFolder = true;
+    target.resume = run.resume;
+    target.job = jobHash(job);
+    for (int part = parts.first; part < parts.end; ++part) {
+        const std::string path = partPath(job, part);
+        refuseForeignFile(path, isFilmFrame(path));
+    }
+    return writeFilm(passesOf(job), work.plan, static_cast<std::size_t>(parts.first),
+                     static_cast<std::size_t>(parts.end), work.width, work.height, target, *run.pool, run.maxThreads,
+                     share.part(0, 1), &stop) &&
+           !stop;
+}
+
+void removeParts(const Job& job)
+{
+    std::error_code error;
+    for (int part = 0; part < partCount(job); ++part) std::filesystem::remove(partPath(job, part), error);
+    std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
+}
+
+}  // namespace
+
+bool runSlice(const Job& job, int i, int n, const JobRun& run)
+{
+    const PartRange parts = slice(job, i, n);
+    if (parts.first == parts.end) return true;
+    std::error_code error;
+    std::filesystem::create_directories(partsFolder(job), error);
+    if (error) throw Error("Cannot create the folder \"" + partsFolder(job) + "\": " + error.message());
+    if (const auto* film = std::get_if<FilmWork>(&job.work)) return renderFrames(job, *film, parts, run);
+    return renderBands(job, std::get<LargeRenderWork>(job.work), parts, run);
+}
+
+bool assembleJob(const Job& job, const JobRun& run)
+{
+    std::atomic<bool> stop{false};
+    ShareProgress share(run, stop);
+    if (const auto* film = std::get_if<FilmWork>(&job.work)) {
+        FilmTarget target;
+        target.path = job.output;
+        target.framesPerSecond = film->framesPerSecond;
+        target.quality = film->quality;
+        if (!encodeFrameFolder(partsFolder(job), target, share.part(0, 1), &stop)) return false;
+    } else {
+        const auto& work = std::get<LargeRenderWork>(job.work);
+        // The join checks each part's data as it copies it; its label must
+        // name this job and band.
+        const BandLabels labels(job, work, passesOf(job));
+        std::vector<std::string> parts;
+        for (int part = 0; part < partCount(job); ++part) {
+            parts.push_back(partPath(job, part));
+            const std::optional<PieceLabel> found = pieceLabelOf(parts.back());
+            const PieceLabel wanted = labels(part);
+            if (!found || found->picture != wanted.picture || found->job != wanted.job ||
+                found->firstRow != wanted.firstRow || found->endRow != wanted.endRow)
+                throw Error("\"" + parts.back() + "\" is missing or not a part of this job");
+        }
+        joinPieces(parts, job.output, JoinMethod::Copy, job.picture, work.dotsPerInch);
+    }
+    removeParts(job);
+    return true;
+}
+
+bool runJob(const Job& job, const JobRun& run)
+{
+    // The parts take nine tenths of the time; putting them together the rest.
+    std::atomic<bool> stop{false};
+    ShareProgress share(run, stop);
+    JobRun parts = run;
+    parts.progress = [&](double done) {
+        share.part(0, 0.9)(done);
+        return !stop;
+    };
+    if (!runSlice(job, 0, 1, parts)) return false;
+    JobRun assemble = run;
+    assemble.progress = [&](double done) {
+        share.part(0.9, 0.1)(done);
+        return !stop;
+    };
+    return assembleJob(job, assemble);
+}
+
+}  // namespace velto
