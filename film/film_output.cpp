@@ -1,6 +1,7 @@
 #include "film/film_output.h"
 
 #include "export/frame_png.h"
+#include "export/png_chunk_length.h"
 #include "export/scaled_png.h"
 #include "history/record_file.h"
 #include "history/text_hash.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 #include <filesystem>
+#include <fstream>
 
 namespace velto {
 namespace {
@@ -102,11 +104,21 @@ std::string framePath(const std::string& folder, std::size_t frame)
 
 bool isFilmFrame(const std::string& path)
 {
-    try {
-        return frameLabel(readFramePng(path).label).has_value();
-    } catch (const Error&) {
-        return false;
+    // The label comes before the image data: the file's head is enough,
+    // whether or not the rest is whole.
+    std::ifstream in(path, std::ios::binary);
+    std::string head(1 << 16, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string keyword = std::string(pieceKeyword) + '\0';
+    for (std::size_t at = 8; at + 12 <= head.size();) {
+        const std::size_t length = pngNumberAt(head, at);
+        if (length > head.size() - at - 12 || head.compare(at + 4, 4, "IDAT") == 0) break;
+        if (head.compare(at + 4, 4, "tEXt") == 0 && head.compare(at + 8, keyword.size(), keyword) == 0)
+            return frameLabel(head.substr(at + 8 + keyword.size(), length - keyword.size())).has_value();
+        at += length + 12;
     }
+    return false;
 }
 
 bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan, std::size_t first,

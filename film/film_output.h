@@ -27,8 +27,8 @@ struct FilmTarget {
 // "<folder>/frame_<n, six digits>.png"
 std::string framePath(const std::string& folder, std::size_t frame);
 
-// Whether the file at path is a frame of some film of this program's (it
-// decodes and carries a frame label).
+// Whether the file at path is a frame of some film of this program's: it
+// carries a frame label (whole or not).
 bool isFilmFrame(const std::string& path);
 
 // Renders frames [first, end) of the plan at width x height and writes

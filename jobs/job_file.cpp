@@ -20,6 +20,33 @@ using Json = nlohmann::json;
 constexpr std::size_t maxJobFileBytes = maxRecordFileBytes + IniFile::maxSettingsBytes + (std::size_t{64} << 20);
 constexpr std::size_t maxFilmFrames = 1000000;
 
+// A text as JSON: a string when it is UTF-8, else its bytes as numbers (a
+// file name on Linux may be any bytes).
+Json textJson(const std::string& text)
+{
+    try {
+        (void)Json(text).dump();
+        return text;
+    } catch (const Json::exception&) {
+        Json bytes = Json::array();
+        for (const char c : text) bytes.push_back(static_cast<unsigned char>(c));
+        return bytes;
+    }
+}
+
+std::string textFrom(const Json& json)
+{
+    if (json.is_string()) return json.get<std::string>();
+    if (!json.is_array()) throw Error("a text is neither a string nor a list of bytes");
+    std::string text;
+    for (const Json& byte : json) {
+        const int value = byte.get<int>();
+        if (value < 0 || value > 255) throw Error("a text's byte is " + std::to_string(value) + ", not 0 to 255");
+        text += static_cast<char>(value);
+    }
+    return text;
+}
+
 Json frameJson(const FilmFrame& frame)
 {
     return Json::array({frame.camera.centreX, frame.camera.centreY, frame.camera.zoom, frame.camera.rotation,
@@ -70,9 +97,9 @@ Job jobFrom(const Json& json)
         throw Error("it is a job file of version " + std::to_string(json.at("velto022 job").get<int>()) +
                     "; this program reads version " + std::to_string(jobFileVersion));
     Job job;
-    job.output = json.at("output").get<std::string>();
+    job.output = textFrom(json.at("output"));
     if (job.output.empty()) throw Error("it names no output");
-    job.picture = {json.at("record").get<std::string>(), json.at("settings").get<std::string>()};
+    job.picture = {textFrom(json.at("record")), textFrom(json.at("settings"))};
     const std::size_t passes = recordFromJson(job.picture.record, "its record").passes.size();
     const std::string kind = json.at("kind").get<std::string>();
     if (kind == "large render") {
@@ -107,14 +134,10 @@ std::string jobText(const Job& job)
 {
     Json json = std::visit([](const auto& work) { return workJson(work); }, job.work);
     json["velto022 job"] = jobFileVersion;
-    json["output"] = job.output;
-    json["record"] = job.picture.record;
-    json["settings"] = job.picture.settings;
-    try {
-        return json.dump(1) + "\n";
-    } catch (const Json::exception&) {
-        throw Error("Cannot make a job of \"" + job.output + "\": its name is not UTF-8");
-    }
+    json["output"] = textJson(job.output);
+    json["record"] = textJson(job.picture.record);
+    json["settings"] = textJson(job.picture.settings);
+    return json.dump(1) + "\n";
 }
 
 Job jobFromText(const std::string& text, const std::string& fileName)

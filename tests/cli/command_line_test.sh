@@ -231,6 +231,44 @@ done
   || fail "the joined bands differ from the whole render"
 rm -r "$work/lone"
 
+# Killed at any moment, a render or a film resumes from its checked parts to
+# the same bytes as a run never killed; a job file's slices, run in any
+# order, give them too.
+picture="$work/a/velto022_2_7_1.png"
+parts_of() { find "$1.parts" -name '*.png' 2> /dev/null | wc -l; }
+kill_after_parts() {  # parts output command...: SIGKILL once that many parts are finished
+  local parts=$1 output=$2; shift 2
+  "$@" > /dev/null 2>&1 & local pid=$!
+  local deadline=$((SECONDS + 120))
+  while [ "$(parts_of "$output")" -lt "$parts" ] && kill -0 "$pid" 2> /dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "no part of $output came"
+    sleep 0.02
+  done
+  kill -9 "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+}
+"$program" render "$picture" -s 6 -o "$work/whole.png" > /dev/null
+"$program" film "$picture" --growth --per-pass 4 --size 64x64 -o "$work/whole.mp4" > /dev/null
+for parts in 1 4 9; do
+  kill_after_parts $parts "$work/killed.png" "$program" render "$picture" -s 6 -o "$work/killed.png"
+  "$program" render "$picture" -s 6 -o "$work/killed.png" --resume > /dev/null
+  cmp -s "$work/killed.png" "$work/whole.png" || fail "a render killed after $parts parts resumed to other bytes"
+  kill_after_parts $((parts * 2)) "$work/killed.mp4" \
+    "$program" film "$picture" --growth --per-pass 4 --size 64x64 -o "$work/killed.mp4"
+  "$program" film "$picture" --growth --per-pass 4 --size 64x64 -o "$work/killed.mp4" --resume > /dev/null
+  cmp -s "$work/killed.mp4" "$work/whole.mp4" || fail "a film killed after $((parts * 2)) frames resumed to other bytes"
+  rm -f "$work/killed.png" "$work/killed.mp4"
+done
+[ ! -e "$work/killed.png.parts" ] && [ ! -e "$work/killed.mp4.parts" ] || fail "parts were left after the output was made"
+"$program" render "$picture" -s 6 -o "$work/sliced.png" --job "$work/job.json" > /dev/null
+for i in 3 1 2; do "$program" run-slice "$work/job.json" $i 3 > /dev/null; done
+"$program" run-slice "$work/job.json" 2 3 > /dev/null  # run again, as a requeued task is
+"$program" assemble "$work/job.json" > /dev/null
+cmp -s "$work/sliced.png" "$work/whole.png" || fail "a job made in slices differs from one made whole"
+[ "$(status_of "$program" run-slice "$work/job.json" 4 3)" = 2 ] || fail "run-slice took slice 4 of 3"
+grep -q "I takes a whole number from 1 to 3, not '4'" "$work/err" || fail "unexpected message: $(cat "$work/err")"
+rm "$work/whole.png" "$work/whole.mp4" "$work/sliced.png" "$work/job.json"
+
 # farm: sbatch's reply is taken only as a job id; anything else stops the
 # submission with one line saying what sbatch said.
 mkdir "$work/bin"

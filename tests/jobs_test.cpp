@@ -1,0 +1,226 @@
+#include "document/picture_document.h"
+#include "export/png_join.h"
+#include "film/film_output.h"
+#include "history/record_file.h"
+#include "jobs/job_file.h"
+#include "jobs/job_parts.h"
+#include "jobs/job_runner.h"
+#include "params/velto_error.h"
+#include "render/no_screen.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+using namespace velto;
+
+namespace {
+
+PictureTexts pictureTexts(std::uint32_t seed)
+{
+    NoScreen screen;
+    PictureDocument document(std::make_unique<SettingsInMemory>(), screen, 2);
+    document.start(seed);
+    document.pass(PassKind::Random);
+    document.pass(PassKind::Random);
+    return {*recordFileText({document.history.pictureRecords(), seed, 1}), "[Style1]\nfade=48\n"};
+}
+
+Job largeRender(const std::string& output, int scale = 3)
+{
+    return {pictureTexts(7), output, LargeRenderWork{scale, 300}};
+}
+
+Job film(const std::string& output)
+{
+    const PictureTexts picture = pictureTexts(7);
+    return {picture, output, FilmWork{growthFrames(3, 3, 2, 96, 64), 96, 64, 10, -1}};
+}
+
+// Runs what is asked; progress says stop once stopAfter reports have come.
+struct Runner {
+    WorkerPool pool{2};
+    std::vector<std::string> warnings;
+    JobRun run(bool resume, int stopAfter = -1)
+    {
+        JobRun run;
+        run.pool = &pool;
+        run.resume = resume;
+        run.progress = [stopAfter, reports = 0](double) mutable { return stopAfter < 0 || ++reports < stopAfter; };
+        run.warn = [this](const std::string& line) { warnings.push_back(line); };
+        return run;
+    }
+};
+
+// Each part file's inode: a part made again is a new file.
+std::map<std::string, ino_t> partFiles(const Job& job)
+{
+    std::map<std::string, ino_t> files;
+    for (int part = 0; part < partCount(job); ++part) {
+        struct stat status {};
+        if (stat(partPath(job, part).c_str(), &status) == 0) files[partPath(job, part)] = status.st_ino;
+    }
+    return files;
+}
+
+class JobKinds : public ::testing::TestWithParam<std::string> {
+protected:
+    Job jobAt(const std::string& name) const
+    {
+        return GetParam() == "film" ? film(folder.file(name + ".mp4")) : largeRender(folder.file(name + ".png"));
+    }
+    TempDir folder;
+    Runner runner;
+};
+
+}  // namespace
+
+TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
+{
+    TempDir folder;
+    // A file name may be any bytes.
+    for (const Job& job : {largeRender("/tmp/a.png"), film("/tmp/b.webm"), largeRender("/tmp/\xff\xfe.png")}) {
+        writeJobFile(job, folder.file("job.json"));
+        EXPECT_EQ(jobText(readJobFile(folder.file("job.json"))), jobText(job));
+    }
+    // The cameras' bits come back exactly.
+    const Job flight = film("/tmp/c.mp4");
+    Job changed = flight;
+    std::get<FilmWork>(changed.work).plan[1].camera.zoom = std::nextafter(1.0, 2.0);
+    EXPECT_NE(jobHash(changed), jobHash(flight));
+    EXPECT_EQ(jobHash(jobFromText(jobText(changed), "f")), jobHash(changed));
+
+    const std::string good = jobText(largeRender("/tmp/a.png"));
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::vector<std::pair<std::string, std::string>> bad{
+        {"not json", "syntax error"},
+        {edited("\"velto022 job\": 1", "\"velto022 job\": 2"), "version 2; this program reads version 1"},
+        {edited("\"scale\": 3", "\"scale\": 33"), "\"scale\" is 33, not within 1 to 32"},
+        {edited("\"large render\"", "\"sculpture\""), "kind \"sculpture\" is none of"},
+        {edited("\"output\": \"/tmp/a.png\"", "\"output\": \"\""), "it names no output"},
+        {edited("\"record\": \"", "\"record\": \"x"), "Cannot read the job \"f.json\""},
+    };
+    for (const auto& [text, words] : bad) {
+        try {
+            jobFromText(text, "f.json");
+            ADD_FAILURE() << "read: " << words;
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind("Cannot read the job \"f.json\": ", 0), 0u) << error.what();
+        }
+    }
+}
+
+TEST(JobParts, SlicesCoverEveryPartOnceWhateverTheirCount)
+{
+    const Job job = largeRender("/tmp/a.png", 32);
+    EXPECT_EQ(partCount(job), 64);
+    for (const int n : {1, 3, 7, 64, 100}) {
+        int next = 0;
+        for (int i = 0; i < n; ++i) {
+            const PartRange range = slice(job, i, n);
+            EXPECT_EQ(range.first, next);
+            next = range.end;
+        }
+        EXPECT_EQ(next, partCount(job));
+    }
+    EXPECT_EQ(bandRows(std::get<LargeRenderWork>(job.work), 63), std::make_pair(22050, 22400));
+    EXPECT_EQ(outputs(job), std::vector<std::string>{"/tmp/a.png"});
+}
+
+TEST_P(JobKinds, WholeSlicedInAnyOrderAndStoppedThenResumedGiveTheSameBytes)
+{
+    const Job whole = jobAt("whole");
+    ASSERT_TRUE(runJob(whole, runner.run(false)));
+    const std::string bytes = readFile(whole.output);
+    EXPECT_FALSE(std::filesystem::exists(partsFolder(whole))) << "the parts are removed once put together";
+
+    const Job sliced = jobAt("sliced");
+    for (const int i : {2, 0, 3, 1}) ASSERT_TRUE(runSlice(sliced, i, 4, runner.run(false)));
+    ASSERT_TRUE(assembleJob(sliced, runner.run(false)));
+    EXPECT_EQ(readFile(sliced.output), bytes);
+
+    for (const int stopAfter : {1, 3, 6}) {
+        const Job stopped = jobAt("stopped" + std::to_string(stopAfter));
+        EXPECT_FALSE(runJob(stopped, runner.run(false, stopAfter)));
+        EXPECT_FALSE(std::filesystem::exists(stopped.output));
+        const std::map<std::string, ino_t> kept = partFiles(stopped);
+        ASSERT_TRUE(runJob(stopped, runner.run(true)));
+        EXPECT_EQ(readFile(stopped.output), bytes) << "stopped after " << stopAfter;
+        // Nothing finished was made again: every part kept is the same file
+        // (checked here before the put-together step removes them).
+        const Job again = jobAt("again" + std::to_string(stopAfter));
+        EXPECT_FALSE(runJob(again, runner.run(false, stopAfter)));
+        const std::map<std::string, ino_t> before = partFiles(again);
+        ASSERT_TRUE(runSlice(again, 0, 1, runner.run(true)));
+        const std::map<std::string, ino_t> after = partFiles(again);
+        for (const auto& [path, inode] : before) EXPECT_EQ(after.at(path), inode) << path;
+        EXPECT_FALSE(kept.empty() && stopAfter > 1);
+    }
+}
+
+TEST_P(JobKinds, ResumingTrustsNoPartThatIsNotWholeOrNotTheJobs)
+{
+    const Job job = jobAt("out");
+    ASSERT_TRUE(runJob(job, runner.run(false)));
+    const std::string bytes = readFile(job.output);
+    std::filesystem::remove(job.output);
+
+    // A part cut short, and a part of another job (same picture, other output) in its place.
+    ASSERT_TRUE(runSlice(job, 0, 1, runner.run(false)));
+    std::filesystem::resize_file(partPath(job, 0), std::filesystem::file_size(partPath(job, 0)) / 2);
+    const Job other = jobAt("other");
+    ASSERT_TRUE(runSlice(other, 0, 1, runner.run(false)));
+    std::filesystem::copy_file(partPath(other, 1), partPath(job, 1), std::filesystem::copy_options::overwrite_existing);
+
+    ASSERT_TRUE(runJob(job, runner.run(true)));
+    EXPECT_EQ(readFile(job.output), bytes);
+}
+
+TEST_P(JobKinds, TheUsersFilesAreLeftAloneAndAGapIsRefused)
+{
+    const Job job = jobAt("out");
+    std::filesystem::create_directories(partsFolder(job));
+    { std::ofstream(partPath(job, 1)) << "my notes"; }
+    EXPECT_THROW(runJob(job, runner.run(true)), Error);
+    EXPECT_EQ(readFile(partPath(job, 1)), "my notes");
+    std::filesystem::remove(partPath(job, 1));
+
+    ASSERT_TRUE(runSlice(job, 0, 1, runner.run(false)));
+    std::filesystem::remove(partPath(job, 2));
+    try {
+        assembleJob(job, runner.run(false));
+        ADD_FAILURE() << "a gap was put together";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find(partPath(job, 2)), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(job.output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JobKinds, ::testing::Values("large_render", "film"),
+                         [](const auto& info) { return info.param; });
+
+TEST(LargeRenderJob, ItsPictureCarriesItsRecordSettingsAndResolution)
+{
+    TempDir folder;
+    Runner runner;
+    const Job job = largeRender(folder.file("out.png"), 2);
+    ASSERT_TRUE(runJob(job, runner.run(false)));
+    const std::string png = readFile(job.output);
+    const PictureTexts texts = readPictureTexts(png);
+    EXPECT_EQ(texts.record, job.picture.record);
+    EXPECT_EQ(texts.settings, job.picture.settings);
+    EXPECT_NE(png.find("sRGB"), std::string::npos);
+    EXPECT_NE(png.find("pHYs"), std::string::npos);
+    EXPECT_TRUE(holdsPiece(job.output, {passesHash(recordFromJson(job.picture.record, "r").passes), 2, 1400, 0, 1400, {}}));
+}
