@@ -88,7 +88,8 @@ int filmCommand(const QStringList& arguments)
         runOrWriteJob(Job{job.picture, job.target.path, work}, parser, threads, resume);
         return 0;
     }
-    if (parser.isSet(QStringLiteral("job"))) throw UsageError("--job writes a video's job: give -o OUT.mp4 or OUT.webm");
+    if (parser.isSet(QStringLiteral("job")))
+        throw UsageError("--job writes a video's job: give -o OUT.mp4 or OUT.webm");
     ProgressBar bar("frames", static_cast<double>(end - first));
     WorkerPool pool(threads);
     writeFilm(job.passes, job.plan, first, end, job.width, job.height, job.target, pool, threads,

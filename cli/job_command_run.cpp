@@ -30,7 +30,8 @@ void runCommandJob(const Job& job, JobStep step, int threads, bool resume, int s
 {
     WorkerPool pool(threads);
     const PartRange parts = velto::slice(job, slice, slices);
-    ProgressBar bar = jobProgressBar(job, step == JobStep::Slice ? double(parts.end - parts.first) / partCount(job) : 1);
+    ProgressBar bar =
+        jobProgressBar(job, step == JobStep::Slice ? double(parts.end - parts.first) / partCount(job) : 1);
     JobRun run;
     run.pool = &pool;
     run.maxThreads = threads;

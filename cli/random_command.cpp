@@ -49,7 +49,7 @@ void makePicture(const RandomJob& job, int index)
     }
     const PictureDocument::ExportPlan plan = document.planExport(job.scale, png);
     writeScaledPng(plan.job, png, document.workers);
-    document.finishExport(plan);
+    PictureDocument::finishExport(png, plan.job.texts);
 }
 
 }  // namespace

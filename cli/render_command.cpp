@@ -116,8 +116,8 @@ int renderCommand(const QStringList& arguments)
     job.passes = recordFromJson(texts.record, png).passes;
     // Every render says which picture, scale and rows it is, so that pieces
     // join, and so that a render run again knows its own finished output.
-    const PieceLabel label{passesHash(job.passes), scale, 700 * scale, job.firstRow,
-                           job.endRow < 0 ? 700 * scale : job.endRow, {}};
+    const PieceLabel label{
+        passesHash(job.passes), scale, 700 * scale, job.firstRow, job.endRow < 0 ? 700 * scale : job.endRow, {}};
     if (resume && holdsPiece(output, label)) {
         std::printf("kept %s: it is this render, whole\n", output.c_str());
         return 0;

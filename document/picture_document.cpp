@@ -2,6 +2,7 @@
 
 #include "export/snapshot.h"
 #include "history/record_file.h"
+#include "params/file_errors.h"
 #include "params/velto_error.h"
 
 namespace velto {
@@ -192,10 +193,11 @@ PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::st
     return plan;
 }
 
-void PictureDocument::finishExport(const ExportPlan& plan)
+void PictureDocument::finishExport(const std::string& png, const PictureTexts& texts)
 {
-    settings.WriteIniFile(slotName(plan.record.styleIndex), plan.png);
-    if (!plan.job.texts.record.empty()) writeRecordText(plan.job.texts.record, recordPathFor(plan.png));
+    if (const int error = writeFileWhole(png + ".ini", texts.settings, Placement::Replace))
+        throwCannotCreate(png + ".ini", error);
+    if (!texts.record.empty()) writeRecordText(texts.record, recordPathFor(png));
 }
 
 }  // namespace velto

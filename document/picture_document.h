@@ -100,7 +100,9 @@ public:
     // A print at dotsPerInch says so in its PNG, which carries the record
     // and settings too.
     ExportPlan planExport(int scale, const std::string& png, int dotsPerInch = defaultDotsPerInch) const;
-    void finishExport(const ExportPlan& plan);
+    // A finished export's record and settings beside it, as they were when
+    // it was asked for.
+    static void finishExport(const std::string& png, const PictureTexts& texts);
 
 private:
     void runStep(const std::function<void()>& runPass);

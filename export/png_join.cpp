@@ -144,9 +144,12 @@ PieceLabel readLabel(PieceFile& file, std::uint32_t& firstDataLength)
             if (text.compare(0, keyword.size(), keyword) != 0) continue;
             try {
                 const nlohmann::json json = nlohmann::json::parse(text.substr(keyword.size()));
-                label = PieceLabel{json.at("picture").get<std::string>(), json.at("scale").get<int>(),
-                                   json.at("size").get<int>(),     json.at("rows").at(0).get<int>(),
-                                   json.at("rows").at(1).get<int>(), json.value("job", std::string())};
+                label = PieceLabel{json.at("picture").get<std::string>(),
+                                   json.at("scale").get<int>(),
+                                   json.at("size").get<int>(),
+                                   json.at("rows").at(0).get<int>(),
+                                   json.at("rows").at(1).get<int>(),
+                                   json.value("job", std::string())};
             } catch (const nlohmann::json::exception&) {
                 refuse(file.path(), "its velto022.piece chunk is not a piece's label");
             }
@@ -433,8 +436,9 @@ void joinPieces(const std::vector<std::string>& paths, const std::string& path, 
         if (piece.label.firstRow < row) refuse(piece.path, "its rows overlap another piece's");
         row = piece.label.endRow;
     }
-    const PieceLabel whole{pieces.front().label.picture, pieces.front().label.scale, pieces.front().label.size, 0,
-                           pieces.front().label.size, {}};
+    const PieceLabel whole{pieces.front().label.picture, pieces.front().label.scale,
+                           pieces.front().label.size,    0,
+                           pieces.front().label.size,    {}};
     if (row < whole.size)
         refuse(pieces.back().path,
                "rows " + std::to_string(row) + " to " + std::to_string(whole.size - 1) + " after it are in no piece");

@@ -70,8 +70,8 @@ int numberIn(const Json& json, const char* key, int min, int max)
 {
     const int value = json.at(key).get<int>();
     if (value < min || value > max)
-        throw Error(std::string("\"") + key + "\" is " + std::to_string(value) + ", not within " +
-                    std::to_string(min) + " to " + std::to_string(max));
+        throw Error(std::string("\"") + key + "\" is " + std::to_string(value) + ", not within " + std::to_string(min) +
+                    " to " + std::to_string(max));
     return value;
 }
 
@@ -148,7 +148,8 @@ Job jobFromText(const std::string& text, const std::string& fileName)
         // The parser's own words, less its "[json.exception...]" prefix.
         const std::string what = error.what();
         const std::size_t end = what.find("] ");
-        throw Error("Cannot read the job \"" + fileName + "\": " + (end == std::string::npos ? what : what.substr(end + 2)));
+        throw Error("Cannot read the job \"" + fileName +
+                    "\": " + (end == std::string::npos ? what : what.substr(end + 2)));
     } catch (const Error& error) {
         throw Error("Cannot read the job \"" + fileName + "\": " + error.what());
     }

@@ -59,7 +59,8 @@ void refuseForeignFile(const std::string& path, bool ours)
 {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) && !ours)
-        throw Error("\"" + path + "\" is in the place of a part of this job and is not one of this program's; "
+        throw Error("\"" + path +
+                    "\" is in the place of a part of this job and is not one of this program's; "
                     "move it away");
 }
 
@@ -110,13 +111,6 @@ bool renderFrames(const Job& job, const FilmWork& work, PartRange parts, const J
            !stop;
 }
 
-void removeParts(const Job& job)
-{
-    std::error_code error;
-    for (int part = 0; part < partCount(job); ++part) std::filesystem::remove(partPath(job, part), error);
-    std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
-}
-
 }  // namespace
 
 bool runSlice(const Job& job, int i, int n, const JobRun& run)
@@ -156,8 +150,19 @@ bool assembleJob(const Job& job, const JobRun& run)
         }
         joinPieces(parts, job.output, JoinMethod::Copy, job.picture, work.dotsPerInch);
     }
-    removeParts(job);
+    discardJobParts(job);
     return true;
+}
+
+void discardJobParts(const Job& job)
+{
+    const bool film = std::holds_alternative<FilmWork>(job.work);
+    std::error_code error;
+    for (int part = 0; part < partCount(job); ++part) {
+        const std::string path = partPath(job, part);
+        if (film ? isFilmFrame(path) : carriesPieceLabel(path)) std::filesystem::remove(path, error);
+    }
+    std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
 }
 
 bool runJob(const Job& job, const JobRun& run)

@@ -36,4 +36,8 @@ bool assembleJob(const Job& job, const JobRun& run);
 // Every slice, then the output. False when stopped.
 bool runJob(const Job& job, const JobRun& run);
 
+// Removes the parts a job left (a job given up): only its own part files,
+// and their folder once empty.
+void discardJobParts(const Job& job);
+
 }  // namespace velto

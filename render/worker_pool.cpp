@@ -1,14 +1,27 @@
 #include "render/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <utility>
 
 namespace velto {
 
-WorkerPool::WorkerPool(int threads)
+void runInBackground()
+{
+    // Linux schedules each thread on its own: 0 names the calling thread.
+    const sched_param none{};
+    sched_setscheduler(0, SCHED_IDLE, &none);
+}
+
+WorkerPool::WorkerPool(int threads, ThreadPriority priority)
 {
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int k = 1; k < threads; ++k) workers_.emplace_back([this, k] { work(k); });
+    for (int k = 1; k < threads; ++k)
+        workers_.emplace_back([this, k, priority] {
+            if (priority == ThreadPriority::Background) runInBackground();
+            work(k);
+        });
 }
 
 WorkerPool::~WorkerPool()

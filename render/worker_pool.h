@@ -10,12 +10,20 @@
 
 namespace velto {
 
+// How a pool's threads share the processors with the rest of the program:
+// a background pool's threads run only when nothing else wants a core, so
+// that long work behind the window never slows a Draw.
+enum class ThreadPriority { Normal, Background };
+
+// Makes the calling thread a background one (ThreadPriority::Background).
+void runInBackground();
+
 // Threads that live as long as the pool, so that handing out work costs no
 // thread start. The calling thread works too.
 class WorkerPool {
 public:
     // threads: all that work, the caller included; 0 means one per core.
-    explicit WorkerPool(int threads = 0);
+    explicit WorkerPool(int threads = 0, ThreadPriority priority = ThreadPriority::Normal);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;

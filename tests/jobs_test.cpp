@@ -191,7 +191,9 @@ TEST_P(JobKinds, TheUsersFilesAreLeftAloneAndAGapIsRefused)
 {
     const Job job = jobAt("out");
     std::filesystem::create_directories(partsFolder(job));
-    { std::ofstream(partPath(job, 1)) << "my notes"; }
+    {
+        std::ofstream(partPath(job, 1)) << "my notes";
+    }
     EXPECT_THROW(runJob(job, runner.run(true)), Error);
     EXPECT_EQ(readFile(partPath(job, 1)), "my notes");
     std::filesystem::remove(partPath(job, 1));
@@ -222,5 +224,6 @@ TEST(LargeRenderJob, ItsPictureCarriesItsRecordSettingsAndResolution)
     EXPECT_EQ(texts.settings, job.picture.settings);
     EXPECT_NE(png.find("sRGB"), std::string::npos);
     EXPECT_NE(png.find("pHYs"), std::string::npos);
-    EXPECT_TRUE(holdsPiece(job.output, {passesHash(recordFromJson(job.picture.record, "r").passes), 2, 1400, 0, 1400, {}}));
+    EXPECT_TRUE(
+        holdsPiece(job.output, {passesHash(recordFromJson(job.picture.record, "r").passes), 2, 1400, 0, 1400, {}}));
 }

@@ -1,16 +1,11 @@
-// Exporting a film of the picture: MainWindow::exportFilm. The frames render
-// and encode in the background behind a progress dialog with Cancel, which
-// leaves no file.
+// Exporting a film of the picture: MainWindow::exportFilm. The film is a
+// job: it runs behind the painting (window_jobs.cpp).
 #include "export/video_encoder.h"
-#include "film/film_output.h"
-#include "ui/background_work.h"
 #include "ui/film_dialog.h"
 #include "ui/main_window.h"
 
 #include <QFile>
 #include <QFileDialog>
-
-#include <atomic>
 
 void MainWindow::exportFilm()
 {
@@ -18,7 +13,6 @@ void MainWindow::exportFilm()
         const std::vector<velto::PassRecord> passes = model_.filmPasses();
         FilmDialog ask(this, model_.lastRightClick());
         if (ask.exec() != QDialog::Accepted) return;
-        const std::vector<velto::FilmFrame> plan = ask.plan(passes.size());
         const QString suggested = QFile::decodeName(model_.filmName().c_str());
         const QString webm = tr("VP9 video (*.webm)");
         QString filter;
@@ -28,14 +22,9 @@ void MainWindow::exportFilm()
         // A name typed without its ending takes the chosen format's.
         if (!chosen.endsWith(QStringLiteral(".mp4")) && !chosen.endsWith(QStringLiteral(".webm")))
             chosen += filter == webm ? QStringLiteral(".webm") : QStringLiteral(".mp4");
-        velto::FilmTarget target;
-        target.path = QFile::encodeName(chosen).toStdString();
-        target.framesPerSecond = ask.framesPerSecond();
-        velto::checkVideoSize(velto::videoFormatOf(target.path), ask.frameWidth(), ask.frameHeight());
-        const QString label = tr("Filming %1 (%2 frames)…").arg(chosen).arg(plan.size());
-        runWithProgress(this, label, 0, [&](const auto& progress, const std::atomic<bool>& cancel) {
-            velto::writeFilm(passes, plan, 0, plan.size(), ask.frameWidth(), ask.frameHeight(), target,
-                             model_.document.workers, 0, progress, &cancel);
-        });
+        const std::string output = QFile::encodeName(chosen).toStdString();
+        velto::checkVideoSize(velto::videoFormatOf(output), ask.frameWidth(), ask.frameHeight());
+        queueJob(model_.filmJob(ask.plan(passes.size()), ask.frameWidth(), ask.frameHeight(), ask.framesPerSecond(),
+                                output));
     });
 }

@@ -1,5 +1,8 @@
 #include "ui/main_window.h"
 
+#include "ui/job_queue.h"
+#include "ui/jobs_window.h"
+
 #include "document/opened_picture.h"
 #include "ui/accessible_names.h"
 #include "ui/background_work.h"
@@ -57,13 +60,19 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
     connectStyleList();
     connectPicture();
     createActions();
+    createJobs();
     nameControls(this);
     setAcceptDrops(true);
     refreshFromModel();
     if (!model_.stateFolder.warning().empty()) qWarning("velto022: %s", model_.stateFolder.warning().c_str());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // A job still running stops and stays kept for the next start.
+    jobsWindow_.reset();
+    jobs_.reset();
+}
 
 void MainWindow::applyFonts()
 {
@@ -87,6 +96,7 @@ void MainWindow::FormCreate()
 {
     run([this] { model_.FormCreate(); });
     offerLastUnsaved();
+    offerKeptJobs();
 }
 
 void MainWindow::openPicture(const QString& path)

@@ -3,6 +3,7 @@
 #include "render/local_clock.h"
 #include "render/window_host.h"
 #include "ui/error_report.h"
+#include "jobs/job.h"
 #include "ui/main_window_model.h"
 
 #include <QAction>
@@ -19,6 +20,9 @@ namespace Ui {
 class MainWindow;
 }
 class VariationsWindow;
+class JobQueue;
+class JobsWindow;
+class QPushButton;
 
 // The program's window: a thin view of MainWindowModel. Every user event
 // runs one model handler through run(), which reports the handler's error
@@ -48,6 +52,11 @@ public:
     void exportFilm();
     // The window of candidate next passes (Ctrl+M), made on first use.
     VariationsWindow* showVariations();
+    // Runs a job behind the painting, after those queued before it.
+    void queueJob(velto::Job job);
+    // The list of jobs (Ctrl+J), made on first use.
+    JobsWindow* showJobs();
+    JobQueue& jobs() { return *jobs_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +82,9 @@ private:
     void showSavedMessage(const std::string& png);
     void showBriefMessage(const QString& name, const QString& html, const QString& toolTip);
     void offerLastUnsaved();
+    void createJobs();
+    void updateJobsIndicator();
+    void offerKeptJobs();
     void fillRecentMenu(QMenu* menu);
     void showMenu(QPoint globalPosition);
     void showAbout();
@@ -103,6 +115,11 @@ private:
     QAction* exportAction_ = nullptr;
     QAction* variationsAction_ = nullptr;
     QAction* filmAction_ = nullptr;
+    QAction* jobsAction_ = nullptr;
+    QPushButton* jobsIndicator_ = nullptr;
     // Destroyed before the model: its background work uses the document's threads.
     std::unique_ptr<VariationsWindow> variations_;
+    // The list before the queue it shows.
+    std::unique_ptr<JobQueue> jobs_;
+    std::unique_ptr<JobsWindow> jobsWindow_;
 };

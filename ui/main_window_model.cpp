@@ -217,6 +217,26 @@ PictureDocument::ExportPlan MainWindowModel::planExport(int scale, int dotsPerIn
     return plan;
 }
 
+Job MainWindowModel::exportJob(int scale, int dotsPerInch)
+{
+    const PictureDocument::ExportPlan plan = planExport(scale, dotsPerInch);
+    return {plan.job.texts, plan.png, LargeRenderWork{scale, dotsPerInch}};
+}
+
+Job MainWindowModel::filmJob(std::vector<FilmFrame> plan, int width, int height, int framesPerSecond,
+                             std::string output) const
+{
+    filmPasses();  // refuses a picture without its record
+    const PictureTexts texts{document.recordText().value_or(""),
+                             document.settings.slotText(slotName(document.record().styleIndex))};
+    return {texts, std::move(output), FilmWork{std::move(plan), width, height, framesPerSecond, -1}};
+}
+
+std::string MainWindowModel::jobsFolder() const
+{
+    return stateFolder.path().empty() ? std::string() : (std::filesystem::path(stateFolder.path()) / "jobs").string();
+}
+
 std::string MainWindowModel::saveFavourite(const VariationBase& base, const Candidate& candidate, std::string& notice)
 {
     const std::filesystem::path folder = std::filesystem::path(picturesFolder()) / "Favourites";

@@ -6,6 +6,7 @@
 #include "render/window_host.h"
 #include "ui/file_locations.h"
 #include "ui/recent_pictures.h"
+#include "jobs/job.h"
 #include "ui/state_folder.h"
 
 #include <optional>
@@ -77,7 +78,13 @@ public:
 
     // A large render under the snapshot's name with "_<scale>x" added.
     PictureDocument::ExportPlan planExport(int scale, int dotsPerInch = defaultDotsPerInch);
-    void finishExport(const PictureDocument::ExportPlan& plan) { document.finishExport(plan); }
+
+    // The picture as it is now, made larger (planExport's name) or into a
+    // film at output: jobs that render exactly this, whatever is drawn after.
+    Job exportJob(int scale, int dotsPerInch);
+    Job filmJob(std::vector<FilmFrame> plan, int width, int height, int framesPerSecond, std::string output) const;
+    // Where the window's jobs are kept until made; empty: nowhere.
+    std::string jobsFolder() const;
 
     // The canvas point of the last right-click on the picture, if any.
     std::optional<std::pair<double, double>> lastRightClick() const { return lastRightClick_; }

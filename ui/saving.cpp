@@ -1,6 +1,7 @@
 // Save and Save As, and the brief message that says where a picture went:
 // MainWindow::savePicture, savePictureAs, showSavedMessage; the picture left
 // unsaved at close: closeEvent.
+#include "ui/job_queue.h"
 #include "ui/main_window.h"
 
 #include "ui_main_window.h"
@@ -72,5 +73,7 @@ void MainWindow::showBriefMessage(const QString& name, const QString& html, cons
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     model_.keepUnsaved();
+    // Jobs stop between their parts and are kept to be offered next time.
+    jobs_->stopAndKeep();
     event->accept();
 }

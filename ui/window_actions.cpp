@@ -63,6 +63,10 @@ void MainWindow::createActions()
     filmAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     connect(filmAction_, &QAction::triggered, this, &MainWindow::exportFilm);
     addAction(filmAction_);
+    jobsAction_ = new QAction(tr("Jobs…"), this);
+    jobsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    connect(jobsAction_, &QAction::triggered, this, &MainWindow::showJobs);
+    addAction(jobsAction_);
     variationsAction_ = new QAction(tr("Variations…"), this);
     variationsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(variationsAction_, &QAction::triggered, this, &MainWindow::showVariations);
@@ -125,7 +129,7 @@ void MainWindow::showMenu(QPoint globalPosition)
     menu.addSeparator();
     menu.addAction(openAction_);
     fillRecentMenu(menu.addMenu(tr("Open Recent")));
-    menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_});
+    menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_, jobsAction_});
     menu.addSeparator();
     menu.addAction(aboutAction_);
     menu.exec(globalPosition);

@@ -3,6 +3,10 @@
 #include "ui/main_window.h"
 #include "ui/export_dialog.h"
 #include "ui/film_dialog.h"
+#include "ui/job_queue.h"
+#include "ui/jobs_window.h"
+#include "jobs/job_parts.h"
+#include "jobs/job_runner.h"
 #include "ui/picture_widget.h"
 #include "ui/variations_window.h"
 #include "temp_dir.h"
@@ -24,6 +28,7 @@
 #include <QProgressDialog>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <filesystem>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,14 +336,14 @@ TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
                                   "Variations…\tCtrl+M",    "Undo\tCtrl+Z",          "Redo\tCtrl+Shift+Z",
                                   "Open…\tCtrl+O",          "Open Recent\t",         "Save\tCtrl+S",
                                   "Save As…\tCtrl+Shift+S", "Export large…\tCtrl+E", "Export film…\tCtrl+Shift+E",
-                                  "About Velto022\t"};
+                                  "Jobs…\tCtrl+J",          "About Velto022\t"};
     const MenuItems panel = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
         QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
     });
     EXPECT_EQ(panel.items, expected);
     EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, false, false, true, false, true, true, true, true,
-                                          true}));  // nothing recent yet
+                                          true, true}));  // nothing recent yet
     const MenuItems picture = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
                                 Qt::ShiftModifier);
@@ -506,15 +511,20 @@ void whenModal(std::function<void(T*)> act)
     look->start(5);
 }
 
-// Answers the export's scale question, then (optionally) cancels its progress.
-void answerExport(int scale, bool cancelProgress)
+// Answers the export's scale question.
+void answerExport(int scale)
 {
     whenModal<ExportDialog>([=](ExportDialog* ask) {
         ask->findChild<QSpinBox*>()->setValue(scale);
         EXPECT_TRUE(ask->estimate().startsWith(QString("%1 × %1 pixels").arg(700 * scale)));
         ask->accept();
-        if (cancelProgress) whenModal<QProgressDialog>([](QProgressDialog* progress) { progress->cancel(); });
     });
+}
+
+// Waits until the window's jobs are all over.
+bool jobsDone(MainWindow& window)
+{
+    return QTest::qWaitFor([&] { return window.jobs().pendingCount() == 0; }, 120000);
 }
 
 }  // namespace
@@ -522,8 +532,9 @@ void answerExport(int scale, bool cancelProgress)
 TEST_F(WindowFixture, ExportRendersLargerWithSidecarAndRecord)
 {
     window.model().btnDrawClick("btnRandom");
-    answerExport(2, false);
+    answerExport(2);
     window.exportPicture();
+    ASSERT_TRUE(jobsDone(window));
     const QStringList png = QDir(QString::fromStdString(dir.path().string())).entryList({"*_2x.png"}, QDir::Files);
     ASSERT_EQ(png.size(), 1);
     const std::string path = dir.file(png.first().toStdString());
@@ -563,12 +574,73 @@ TEST_F(WindowFixture, ACancelledOpenLeavesThePreviousPicture)
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
 
-TEST_F(WindowFixture, ACancelledExportLeavesNoFile)
+// An export runs as a job while the painting goes on; cancelled from the
+// list of jobs, it leaves no file.
+TEST_F(WindowFixture, DrawingGoesOnDuringAnExportAndACancelledOneLeavesNoFile)
 {
+    window.model().btnDrawClick("btnRandom");
     const long before = dir.entryCount();
-    answerExport(32, true);
+    answerExport(32);
     window.exportPicture();
+    ASSERT_EQ(window.jobs().runningRow(), 0);
+    // A snapshot of the picture was queued: drawing and undoing go on.
+    const std::size_t depth = window.model().document.history.depth();
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window.model().document.history.depth(), depth + 2);
+    EXPECT_TRUE(window.model().document.canRedo());
+    EXPECT_EQ(window.jobs().runningRow(), 0);
+    EXPECT_TRUE(widget<QPushButton>("jobsIndicator")->isVisible());
+
+    QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
+    JobsWindow* list = window.showJobs();
+    list->table()->selectRow(0);
+    for (QPushButton* button : list->findChildren<QPushButton*>())
+        if (button->text() == "&Cancel") button->click();
+    ASSERT_TRUE(jobsDone(window));
+    EXPECT_EQ(window.jobs().entries()[0].state, JobQueue::State::Cancelled);
     EXPECT_EQ(dir.entryCount(), before);
+    EXPECT_FALSE(widget<QPushButton>("jobsIndicator")->isVisible());
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// A job left running when the window closed is offered at the next start,
+// and finishes from the parts it made to the bytes of a run never stopped.
+TEST_F(WindowFixture, AJobLeftAtCloseIsOfferedAndFinishesWithTheSameBytes)
+{
+    window.model().btnDrawClick("btnRandom");
+    answerExport(6);
+    window.exportPicture();
+    const velto::Job job = window.jobs().entries()[0].job;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(velto::partPath(job, 2)); }, 120000));
+    window.close();
+    auto* closed = new MainWindow(dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; });
+    delete closed;  // a start and a close with the job kept, not touched
+    {
+        MainWindow next{dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; }};
+        next.FormCreate();
+        auto* resume = next.findChild<QPushButton*>("resumeKeptJobs");
+        ASSERT_NE(resume, nullptr);
+        EXPECT_TRUE(std::filesystem::exists(velto::partPath(job, 0)));
+        resume->click();
+        ASSERT_TRUE(jobsDone(next));
+        EXPECT_EQ(next.jobs().entries()[0].state, JobQueue::State::Finished);
+    }
+    velto::Job whole = job;
+    whole.output = dir.file("whole.png");
+    velto::WorkerPool pool(2);
+    velto::JobRun run;
+    run.pool = &pool;
+    ASSERT_TRUE(velto::runJob(whole, run));
+    EXPECT_EQ(readFile(job.output), readFile(whole.output));
+    EXPECT_TRUE(std::filesystem::exists(job.output + ".json"));
+    EXPECT_FALSE(std::filesystem::exists(velto::partsFolder(job)));
+    MainWindow third{dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; }};
+    third.FormCreate();
+    EXPECT_EQ(third.findChild<QPushButton*>("resumeKeptJobs"), nullptr) << "a finished job was offered again";
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
 
@@ -719,6 +791,7 @@ TEST_F(WindowFixture, ExportFilmWritesTheGrowthOfThePictureAsAVideo)
         });
     });
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(jobsDone(window));
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
     // Two passes of one frame each, then a second of five frames, as H.264.
     ASSERT_TRUE(std::filesystem::exists(film + ".mp4"));
