@@ -82,18 +82,18 @@ int filmCommand(const QStringList& arguments)
     }
     createOutputFolder(job.target.frameFolder ? job.target.path
                                               : std::filesystem::path(job.target.path).parent_path().string());
-    if (!job.target.frameFolder) {
-        // A video is a job: its frames are made beside it, which --resume keeps.
-        const FilmWork work{job.plan, job.width, job.height, job.target.framesPerSecond, job.target.quality};
-        runOrWriteJob(Job{job.picture, job.target.path, work}, parser, threads, resume);
+    // A film is a job: a video's frames are made beside it, which --resume
+    // keeps; frames into a folder are its output.
+    const FilmWork work{
+        job.plan, job.width, job.height, job.target.framesPerSecond, job.target.quality, job.target.frameFolder};
+    const Job film{job.picture, job.target.path, work};
+    if (!parser.isSet(QStringLiteral("frames"))) {
+        runOrWriteJob(film, parser, threads, resume);
         return 0;
     }
-    if (parser.isSet(QStringLiteral("job")))
-        throw UsageError("--job writes a video's job: give -o OUT.mp4 or OUT.webm");
-    ProgressBar bar("frames", static_cast<double>(end - first));
-    WorkerPool pool(threads);
-    writeFilm(job.passes, job.plan, first, end, job.width, job.height, job.target, pool, threads,
-              [&bar](double done) { bar.update(done); });
+    if (parser.isSet(QStringLiteral("job"))) throw UsageError("--job writes a whole film's job, not --frames");
+    runCommandJob(film, JobStep::Slice, threads, resume, {static_cast<int>(first), static_cast<int>(end)},
+                  overwriteAsked(parser));
     reportWritten(end - first, "frame", "frames", job.target.path);
     return 0;
 }

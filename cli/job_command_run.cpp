@@ -26,16 +26,16 @@ ProgressBar jobProgressBar(const Job& job, double share)
     return ProgressBar("Mpx", share * side * side / 1e6);
 }
 
-void runCommandJob(const Job& job, JobStep step, int threads, bool resume, int slice, int slices)
+void runCommandJob(const Job& job, JobStep step, int threads, bool resume, PartRange parts, bool overwrite)
 {
     WorkerPool pool(threads);
-    const PartRange parts = velto::slice(job, slice, slices);
     ProgressBar bar =
         jobProgressBar(job, step == JobStep::Slice ? double(parts.end - parts.first) / partCount(job) : 1);
     JobRun run;
     run.pool = &pool;
     run.maxThreads = threads;
     run.resume = resume;
+    run.overwrite = overwrite;
     run.progress = [&bar](double done) {
         bar.update(done);
         return true;
@@ -46,7 +46,7 @@ void runCommandJob(const Job& job, JobStep step, int threads, bool resume, int s
         runJob(job, run);
         break;
     case JobStep::Slice:
-        runSlice(job, slice, slices, run);
+        runParts(job, parts, run);
         break;
     case JobStep::Assemble:
         assembleJob(job, run);
@@ -57,7 +57,7 @@ void runCommandJob(const Job& job, JobStep step, int threads, bool resume, int s
 void runOrWriteJob(const Job& job, const QCommandLineParser& parser, int threads, bool resume)
 {
     if (!parser.isSet(QStringLiteral("job"))) {
-        runCommandJob(job, JobStep::Whole, threads, resume);
+        runCommandJob(job, JobStep::Whole, threads, resume, {}, overwriteAsked(parser));
         reportWritten(job.output);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "cli/progress_bar.h"
 #include "jobs/job.h"
+#include "jobs/job_parts.h"
 
 #include <QCommandLineParser>
 
@@ -16,12 +17,14 @@ PictureTexts madePictureTexts(const std::string& input);
 // The progress bar's unit and total for a job or a share of it.
 ProgressBar jobProgressBar(const Job& job, double share = 1);
 
-// Runs what a command asks of a job (a slice, the output or both) with
-// threads, a progress bar and warnings on standard error.
+// Runs what a command asks of a job (some of its parts, the output or
+// both) with threads, a progress bar and warnings on standard error;
+// overwrite replaces files in the parts' places that are not the program's.
 enum class JobStep { Whole, Slice, Assemble };
-// Or, with --job, writes it to its job file (refused when one is there,
-// unless --overwrite).
+void runCommandJob(const Job& job, JobStep step, int threads, bool resume, PartRange parts = {},
+                   bool overwrite = false);
+// The whole job, or with --job, written to its job file (refused when one
+// is there, unless --overwrite).
 void runOrWriteJob(const Job& job, const QCommandLineParser& parser, int threads, bool resume);
-void runCommandJob(const Job& job, JobStep step, int threads, bool resume, int slice = 0, int slices = 1);
 
 }  // namespace velto::cli

@@ -5,6 +5,7 @@
 #include "cli/output_files.h"
 #include "cli/subcommands.h"
 #include "jobs/job_file.h"
+#include "jobs/job_parts.h"
 
 #include <filesystem>
 
@@ -39,7 +40,7 @@ int runSliceCommand(const QStringList& arguments)
     const int slices = wholeNumber(parser.positionalArguments().at(2), "N", 1, 1000000);
     const int slice = wholeNumber(parser.positionalArguments().at(1), "I", 1, slices);
     const Job job = readJobFile(pathArgument(parser.positionalArguments().first()));
-    runCommandJob(job, JobStep::Slice, threadsAsked(parser), true, slice - 1, slices);
+    runCommandJob(job, JobStep::Slice, threadsAsked(parser), true, velto::slice(job, slice - 1, slices));
     std::printf("made slice %d of %d of %s\n", slice, slices, job.output.c_str());
     return 0;
 }

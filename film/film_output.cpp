@@ -66,6 +66,26 @@ std::string frameLabelText(const std::string& picture, const std::string& film, 
     return json.dump();
 }
 
+// The label of the frame at path, read from the file's head (whether or not
+// the rest is whole); none when it carries none.
+std::optional<FrameLabel> frameLabelOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string head(1 << 16, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string keyword = std::string(pieceKeyword) + '\0';
+    for (std::size_t at = 8; at + 12 <= head.size();) {
+        const std::size_t length = pngNumberAt(head, at);
+        if (length > head.size() - at - 12 || head.compare(at + 4, 4, "IDAT") == 0) break;
+        if (head.compare(at + 4, 4, "tEXt") == 0 && length >= keyword.size() &&
+            head.compare(at + 8, keyword.size(), keyword) == 0)
+            return frameLabel(head.substr(at + 8 + keyword.size(), length - keyword.size()));
+        at += length + 12;
+    }
+    return std::nullopt;
+}
+
 // The frame at path, held to be frame n of the film.
 RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& film)
 {
@@ -104,21 +124,17 @@ std::string framePath(const std::string& folder, std::size_t frame)
 
 bool isFilmFrame(const std::string& path)
 {
-    // The label comes before the image data: the file's head is enough,
-    // whether or not the rest is whole.
-    std::ifstream in(path, std::ios::binary);
-    std::string head(1 << 16, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    const std::string keyword = std::string(pieceKeyword) + '\0';
-    for (std::size_t at = 8; at + 12 <= head.size();) {
-        const std::size_t length = pngNumberAt(head, at);
-        if (length > head.size() - at - 12 || head.compare(at + 4, 4, "IDAT") == 0) break;
-        if (head.compare(at + 4, 4, "tEXt") == 0 && head.compare(at + 8, keyword.size(), keyword) == 0)
-            return frameLabel(head.substr(at + 8 + keyword.size(), length - keyword.size())).has_value();
-        at += length + 12;
+    return frameLabelOf(path).has_value();
+}
+
+void checkFilmFrames(const std::string& folder, std::size_t count, const std::string& job)
+{
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::string path = framePath(folder, n);
+        const std::optional<FrameLabel> label = frameLabelOf(path);
+        if (!label || label->job != job || label->frame != static_cast<long long>(n))
+            throw Error("\"" + path + "\" is missing or not frame " + std::to_string(n) + " of this job");
     }
-    return false;
 }
 
 bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan, std::size_t first,

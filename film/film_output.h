@@ -31,6 +31,10 @@ std::string framePath(const std::string& folder, std::size_t frame);
 // carries a frame label (whole or not).
 bool isFilmFrame(const std::string& path);
 
+// Throws Error naming the first of frames [0, count) in folder that is
+// missing or not labelled as that frame of the job (its label alone read).
+void checkFilmFrames(const std::string& folder, std::size_t count, const std::string& job);
+
 // Renders frames [first, end) of the plan at width x height and writes
 // them; a video encodes each frame on a thread of its own while the next
 // renders. progress gets the share done. Resuming, a frame whose file decodes

@@ -15,12 +15,14 @@ struct LargeRenderWork {
     int dotsPerInch = defaultDotsPerInch;
 };
 
-// A film of the picture, encoded into a video (".mp4" or ".webm").
+// A film of the picture, encoded into a video (".mp4" or ".webm"), or its
+// PNG frames into a folder.
 struct FilmWork {
     std::vector<FilmFrame> plan;
     int width = 0, height = 0;
     int framesPerSecond = 30;
     int quality = -1;  // the format's default
+    bool frameFolder = false;
 };
 
 // An output to make, as a plain value: the picture as it was when the job

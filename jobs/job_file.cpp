@@ -84,7 +84,7 @@ Json workJson(const FilmWork& work)
 {
     Json frames = Json::array();
     for (const FilmFrame& frame : work.plan) frames.push_back(frameJson(frame));
-    return {{"kind", "film"},
+    return {{"kind", work.frameFolder ? "film frames" : "film"},
             {"size", {work.width, work.height}},
             {"frames per second", work.framesPerSecond},
             {"quality", work.quality},
@@ -104,8 +104,9 @@ Job jobFrom(const Json& json)
     const std::string kind = json.at("kind").get<std::string>();
     if (kind == "large render") {
         job.work = LargeRenderWork{numberIn(json, "scale", 1, 32), numberIn(json, "dots per inch", 1, 1000000)};
-    } else if (kind == "film") {
+    } else if (kind == "film" || kind == "film frames") {
         FilmWork work;
+        work.frameFolder = kind == "film frames";
         work.width = json.at("size").at(0).get<int>();
         work.height = json.at("size").at(1).get<int>();
         if (work.width < 2 || work.height < 2 || work.width > 7680 || work.height > 4320)
@@ -123,7 +124,7 @@ Job jobFrom(const Json& json)
                             std::to_string(passes));
         job.work = std::move(work);
     } else {
-        throw Error("its kind \"" + kind + "\" is none of \"large render\", \"film\"");
+        throw Error("its kind \"" + kind + "\" is none of \"large render\", \"film\", \"film frames\"");
     }
     return job;
 }
@@ -157,8 +158,12 @@ Job jobFromText(const std::string& text, const std::string& fileName)
 
 std::string jobHash(const Job& job)
 {
+    // What is made, wherever it goes: frames made into two folders are the
+    // same files.
+    Job made = job;
+    made.output.clear();
     TextHash hash;
-    hash.add(jobText(job));
+    hash.add(jobText(made));
     return hash.hex();
 }
 

@@ -15,7 +15,8 @@ inline constexpr int jobFileVersion = 1;
 std::string jobText(const Job& job);
 Job jobFromText(const std::string& text, const std::string& fileName);
 
-// What names the job in the labels of its parts: a hash of its text.
+// What names the job in the labels of its parts: a hash of its text, its
+// output left out.
 std::string jobHash(const Job& job);
 
 void writeJobFile(const Job& job, const std::string& path);

@@ -8,7 +8,8 @@ namespace velto {
 
 std::string partsFolder(const Job& job)
 {
-    return job.output + ".parts";
+    const auto* film = std::get_if<FilmWork>(&job.work);
+    return film && film->frameFolder ? job.output : job.output + ".parts";
 }
 
 int partCount(const Job& job)
@@ -39,7 +40,11 @@ PartRange slice(const Job& job, int i, int n)
 
 std::vector<std::string> outputs(const Job& job)
 {
-    return {job.output};
+    const auto* film = std::get_if<FilmWork>(&job.work);
+    if (!film || !film->frameFolder) return {job.output};
+    std::vector<std::string> frames;
+    for (int part = 0; part < partCount(job); ++part) frames.push_back(partPath(job, part));
+    return frames;
 }
 
 }  // namespace velto

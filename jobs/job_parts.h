@@ -14,7 +14,8 @@ namespace velto {
 // The rows of a large render's band.
 inline constexpr int largeRenderPartRows = 350;
 
-// "<output>.parts", beside the output.
+// "<output>.parts", beside the output; a film's frames into a folder are
+// made where they go.
 std::string partsFolder(const Job& job);
 int partCount(const Job& job);
 // "<parts folder>/band_<first row>.png", or ".../frame_<n, six digits>.png".

@@ -55,10 +55,10 @@ private:
 
 // A file in a part's place that is not one of this program's is the
 // user's: never written over.
-void refuseForeignFile(const std::string& path, bool ours)
+void refuseForeignFile(const std::string& path, bool ours, const JobRun& run)
 {
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) && !ours)
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) && !ours && !run.overwrite)
         throw Error("\"" + path +
                     "\" is in the place of a part of this job and is not one of this program's; "
                     "move it away");
@@ -83,7 +83,7 @@ bool renderBands(const Job& job, const LargeRenderWork& work, PartRange parts, c
             continue;
         }
         const bool ours = carriesPieceLabel(path);
-        refuseForeignFile(path, ours);
+        refuseForeignFile(path, ours, run);
         if (run.resume && ours && run.warn) run.warn("\"" + path + "\" is not a whole part of this job: made again");
         std::tie(band.firstRow, band.endRow) = std::pair{label.firstRow, label.endRow};
         band.piece = pieceText(label);
@@ -103,7 +103,7 @@ bool renderFrames(const Job& job, const FilmWork& work, PartRange parts, const J
     target.job = jobHash(job);
     for (int part = parts.first; part < parts.end; ++part) {
         const std::string path = partPath(job, part);
-        refuseForeignFile(path, isFilmFrame(path));
+        refuseForeignFile(path, isFilmFrame(path), run);
     }
     return writeFilm(passesOf(job), work.plan, static_cast<std::size_t>(parts.first),
                      static_cast<std::size_t>(parts.end), work.width, work.height, target, *run.pool, run.maxThreads,
@@ -115,8 +115,12 @@ bool renderFrames(const Job& job, const FilmWork& work, PartRange parts, const J
 
 bool runSlice(const Job& job, int i, int n, const JobRun& run)
 {
-    const PartRange parts = slice(job, i, n);
-    if (parts.first == parts.end) return true;
+    return runParts(job, slice(job, i, n), run);
+}
+
+bool runParts(const Job& job, PartRange parts, const JobRun& run)
+{
+    if (parts.first >= parts.end) return true;
     std::error_code error;
     std::filesystem::create_directories(partsFolder(job), error);
     if (error) throw Error("Cannot create the folder \"" + partsFolder(job) + "\": " + error.message());
@@ -128,6 +132,10 @@ bool assembleJob(const Job& job, const JobRun& run)
 {
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
+    if (const auto* film = std::get_if<FilmWork>(&job.work); film && film->frameFolder) {
+        checkFilmFrames(job.output, film->plan.size(), jobHash(job));
+        return true;
+    }
     if (const auto* film = std::get_if<FilmWork>(&job.work)) {
         FilmTarget target;
         target.path = job.output;

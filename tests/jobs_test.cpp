@@ -39,7 +39,7 @@ Job largeRender(const std::string& output, int scale = 3)
 Job film(const std::string& output)
 {
     const PictureTexts picture = pictureTexts(7);
-    return {picture, output, FilmWork{growthFrames(3, 3, 2, 96, 64), 96, 64, 10, -1}};
+    return {picture, output, FilmWork{growthFrames(3, 3, 2, 96, 64), 96, 64, 10, -1, false}};
 }
 
 // Runs what is asked; progress says stop once stopAfter reports have come.
@@ -226,4 +226,22 @@ TEST(LargeRenderJob, ItsPictureCarriesItsRecordSettingsAndResolution)
     EXPECT_NE(png.find("pHYs"), std::string::npos);
     EXPECT_TRUE(
         holdsPiece(job.output, {passesHash(recordFromJson(job.picture.record, "r").passes), 2, 1400, 0, 1400, {}}));
+}
+
+TEST(FilmFramesJob, FramesMadeWholeOrInSlicesIntoAnyFolderAreTheSameFiles)
+{
+    TempDir folder;
+    Runner runner;
+    Job whole = film(folder.file("whole"));
+    std::get<FilmWork>(whole.work).frameFolder = true;
+    Job sliced = whole;
+    sliced.output = folder.file("sliced");
+    ASSERT_TRUE(runJob(whole, runner.run(false)));
+    for (const int i : {1, 0, 2}) ASSERT_TRUE(runSlice(sliced, i, 3, runner.run(true)));
+    ASSERT_TRUE(assembleJob(sliced, runner.run(false)));
+    ASSERT_EQ(outputs(whole).size(), std::get<FilmWork>(whole.work).plan.size());
+    for (std::size_t n = 0; n < outputs(whole).size(); ++n)
+        EXPECT_EQ(readFile(outputs(whole)[n]), readFile(outputs(sliced)[n])) << n;
+    std::filesystem::remove(outputs(sliced)[4]);
+    EXPECT_THROW(assembleJob(sliced, runner.run(false)), Error);
 }

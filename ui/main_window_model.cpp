@@ -229,7 +229,7 @@ Job MainWindowModel::filmJob(std::vector<FilmFrame> plan, int width, int height,
     filmPasses();  // refuses a picture without its record
     const PictureTexts texts{document.recordText().value_or(""),
                              document.settings.slotText(slotName(document.record().styleIndex))};
-    return {texts, std::move(output), FilmWork{std::move(plan), width, height, framesPerSecond, -1}};
+    return {texts, std::move(output), FilmWork{std::move(plan), width, height, framesPerSecond, -1, false}};
 }
 
 std::string MainWindowModel::jobsFolder() const
