@@ -1,10 +1,11 @@
 // velto022 farm print|film|random ... [--tasks N] [--partition P]
 #include "cli/batch_names.h"
 #include "cli/film_options.h"
+#include "cli/job_command_run.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
-#include "document/picture_source.h"
 #include "cli/subcommands.h"
+#include "jobs/job_file.h"
 #include "params/velto_error.h"
 
 #include <QProcess>
@@ -122,10 +123,32 @@ std::string requiredOutput(const QCommandLineParser& parser)
     return absolute(pathArgument(parser.value(QStringLiteral("output"))));
 }
 
+// Writes the job file beside the output, then submits its slices as an
+// array and, once all are done, the step that puts the output together.
+void submitJob(const Farm& farm, const Job& job, int tasks)
+{
+    std::string file = job.output;
+    while (file.size() > 1 && file.back() == '/') file.pop_back();
+    file += ".job.json";
+    createOutputFolder(fs::path(file).parent_path().string());
+    writeJobFile(job, file);
+    std::string slices;
+    try {
+        slices = farm.submit({arrayOf(tasks)}, "velto022-slices.sbatch", {local(file), QString::number(tasks)});
+    } catch (const Error&) {
+        std::error_code ignored;
+        fs::remove(file, ignored);  // nothing was submitted that would read it
+        throw;
+    }
+    farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(slices)},
+                "velto022-assemble.sbatch", {local(file)});
+}
+
 int farmPrint(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A large render in bands on a Slurm cluster, then their join."));
+    parser.setApplicationDescription(
+        QStringLiteral("A large render in slices of bands on a Slurm cluster, then their join."));
     parser.addPositionalArgument(QStringLiteral("PICTURE"), QStringLiteral("The picture's PNG or .json record."));
     parser.addOptions({
         {{QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale, 1 to 32."), QStringLiteral("K")},
@@ -136,26 +159,12 @@ int farmPrint(const QStringList& arguments)
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to print");
     const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 8));
-    const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 700 * scale, 4));
-    const std::string picture = absolute(pathArgument(parser.positionalArguments().first()));
-    std::error_code error;
-    if (!fs::is_regular_file(picture, error)) throw Error("Cannot open \"" + picture + "\": it is not a file");
-    // What every task will render: a picture with a record (a lone PNG that carries its own will do).
-    if (!readPictureSource(picture).record)
-        throw Error("Cannot open \"" + picture + "\": it carries no record and there is no record file beside it");
+    const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 100000, 4));
     const std::string output = requiredOutput(parser);
     refuseToReplace(output, overwriteAsked(parser));
-    const std::string pieces = output + ".pieces";
-    const Farm farm = farmFrom(parser);
-    const std::string bands = farm.submit({arrayOf(tasks)}, "velto022-print.sbatch",
-                                          {local(absolute(pathArgument(parser.positionalArguments().first()))),
-                                           QString::number(scale), QString::number(tasks), local(pieces)});
-    // The join takes this print's pieces by name, whatever else their folder holds.
-    QStringList join{local(output)};
-    for (int band = 1; band <= tasks; ++band)
-        join << local((fs::path(pieces) / ("band_" + std::to_string(band) + ".png")).string());
-    farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(bands)}, "velto022-join.sbatch",
-                join);
+    // What every task will render: a picture with a record (a lone PNG that carries its own will do).
+    const PictureTexts picture = madePictureTexts(absolute(pathArgument(parser.positionalArguments().first())));
+    submitJob(farmFrom(parser), Job{picture, output, LargeRenderWork{scale, defaultDotsPerInch}}, tasks);
     return 0;
 }
 
@@ -163,28 +172,18 @@ int farmFilm(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("A film's frames in ranges on a Slurm cluster, then (for a video) their encoding."));
+        QStringLiteral("A film's frames in slices on a Slurm cluster, then (for a video) their encoding."));
     addFilmOptions(parser);
     addFarmOptions(parser);
     parser.addOption(overwriteOption());
     if (!parseArguments(parser, arguments)) return 0;
-    // Read as film reads it, for the number of frames to share out.
-    const FilmJob job = filmJobFrom(parser);
+    const FilmJob film = filmJobFrom(parser);
     const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 100000, 4));
-    const std::string output = absolute(job.target.path);
-    if (!job.target.frameFolder) refuseToReplace(output, overwriteAsked(parser));
-    const std::string frames = job.target.frameFolder ? output : output + ".frames";
-    const Farm farm = farmFrom(parser);
-    QStringList rangeArguments{QString::number(job.plan.size()), QString::number(tasks), local(frames),
-                               local(absolute(pathArgument(parser.positionalArguments().first())))};
-    QStringList shaping = frameShapingOptions(parser);
-    for (int k = 0; k + 1 < shaping.size(); ++k)
-        if (shaping[k] == QStringLiteral("--keys")) shaping[k + 1] = local(absolute(pathArgument(shaping[k + 1])));
-    const std::string ranges = farm.submit({arrayOf(tasks)}, "velto022-film.sbatch", rangeArguments << shaping);
-    if (!job.target.frameFolder)
-        farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(ranges)},
-                    "velto022-encode.sbatch",
-                    {local(frames), QString::number(job.target.framesPerSecond), local(output)});
+    const std::string output = absolute(film.target.path);
+    if (!film.target.frameFolder) refuseToReplace(output, overwriteAsked(parser));
+    const FilmWork work{film.plan,           film.width,          film.height, film.target.framesPerSecond,
+                        film.target.quality, film.target.frameFolder};
+    submitJob(farmFrom(parser), Job{film.picture, output, work}, tasks);
     return 0;
 }
 

@@ -277,7 +277,7 @@ for reply in "Submitted batch job 4242" ""; do
   chmod +x "$work/bin/sbatch"
   [ "$(PATH="$work/bin:$PATH" status_of "$program" farm print "$work/a/velto022_2_7_1.png" -o "$work/farm.png")" = 1 ] \
     || fail "farm took sbatch's reply \"$reply\" as a job id: $(cat "$work/out")"
-  grep -q "^velto022 farm: sbatch gave no job id for velto022-print.sbatch (it said \"$reply\")" "$work/err" \
+  grep -q "^velto022 farm: sbatch gave no job id for velto022-slices.sbatch (it said \"$reply\")" "$work/err" \
     || fail "unexpected message: $(cat "$work/err")"
   [ "$(wc -l < "$work/err")" = 1 ] || fail "the failure took more than one line: $(cat "$work/err")"
 done

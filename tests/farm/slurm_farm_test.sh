@@ -99,25 +99,30 @@ wait_for() {
 "$program" random --style 2 --seed 21 --draws 3 -o "$work/in" > /dev/null
 picture="$work/in/velto022_2_21_1.png"
 
-# A print at 8x in four bands, then the join of exactly those: a file left
-# in the pieces' folder by an earlier print is not taken.
-mkdir -p "$work/out/print.png.pieces"
-echo "an earlier print's" > "$work/out/print.png.pieces/band_9.png"
+# A print at 8x in four slices, then the join of exactly their parts: a
+# file left in the parts' folder by someone else is neither taken nor removed.
+mkdir -p "$work/out/print.png.parts"
+echo "somebody's notes" > "$work/out/print.png.parts/notes.txt"
 jobs=$("$program" farm print "$picture" -s 8 --tasks 4 -o "$work/out/print.png")
 [ "$(echo "$jobs" | wc -l)" = 2 ] || fail "farm print did not print two jobs: $jobs"
-# A film's PNG frames in three ranges.
-film_jobs=$("$program" farm film "$picture" --zoom-to 250,300 --depth 6 --seconds 1 --fps 8 --size 320x180 --tasks 3 \
-  -o "$work/out/frames/")
-wait_for "$(printf "%s\n%s\n" "$jobs" "$film_jobs" | awk '{print $1}' | paste -sd,)"
+# A film's PNG frames in three slices, and a video in two.
+film=(--zoom-to 250,300 --depth 6 --seconds 1 --fps 8 --size 320x180)
+film_jobs=$("$program" farm film "$picture" "${film[@]}" --tasks 3 -o "$work/out/frames/")
+video_jobs=$("$program" farm film "$picture" "${film[@]}" --tasks 2 -o "$work/out/film.mp4")
+wait_for "$(printf "%s\n%s\n%s\n" "$jobs" "$film_jobs" "$video_jobs" | awk '{print $1}' | paste -sd,)"
 cat "$work"/slurm-*.out 2> /dev/null | grep -v '^$' | head -5 || true
 
-"$program" render "$picture" -s 8 -o "$work/single/print.png"
-pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum; }
+# The same bytes as one process makes.
+"$program" render "$picture" -s 8 -o "$work/single/print.png" > /dev/null
 [ -f "$work/out/print.png" ] || fail "the join made no picture: $(cat "$work"/slurm-*.out)"
-[ "$(pixels "$work/out/print.png")" = "$(pixels "$work/single/print.png")" ] || fail "the farm's print differs"
-"$program" film "$picture" --zoom-to 250,300 --depth 6 --seconds 1 --fps 8 --size 320x180 -o "$work/single/frames/"
+cmp -s "$work/out/print.png" "$work/single/print.png" || fail "the farm's print differs"
+[ "$(cat "$work/out/print.png.parts/notes.txt")" = "somebody's notes" ] || fail "the join touched another's file"
+[ "$(ls "$work/out/print.png.parts")" = notes.txt ] || fail "parts were left: $(ls "$work/out/print.png.parts")"
+"$program" film "$picture" "${film[@]}" -o "$work/single/frames/" > /dev/null
 [ "$(ls "$work/out/frames" | wc -l)" = 8 ] || fail "the film has other frames than 8: $(ls "$work/out/frames")"
 for frame in "$work"/single/frames/*.png; do
   cmp -s "$frame" "$work/out/frames/$(basename "$frame")" || fail "frame $(basename "$frame") differs"
 done
+"$program" film "$picture" "${film[@]}" -o "$work/single/film.mp4" > /dev/null
+cmp -s "$work/out/film.mp4" "$work/single/film.mp4" || fail "the farm's video differs"
 echo "slurm farm test passed"
