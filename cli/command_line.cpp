@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/command_table.h"
 #include "cli/subcommands.h"
 #include "cli/usage_error.h"
 #include "render/floating_point.h"
@@ -7,17 +8,13 @@
 #include <QString>
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 namespace velto::cli {
 
 bool isSubcommand(int argc, char** argv)
 {
-    if (argc < 2) return false;
-    for (const char* name : {"render", "random", "variations", "film", "join", "farm", "run-slice", "assemble"})
-        if (std::strcmp(argv[1], name) == 0) return true;
-    return false;
+    return argc >= 2 && commandWords().contains(QString::fromLatin1(argv[1]));
 }
 
 int runCommandLine(int argc, char** argv)

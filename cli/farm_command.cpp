@@ -2,6 +2,7 @@
 #include "cli/batch_names.h"
 #include "cli/film_options.h"
 #include "cli/job_command_run.h"
+#include "cli/command_table.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/subcommands.h"
@@ -108,15 +109,6 @@ QString arrayOf(int tasks)
     return QStringLiteral("--array=1-%1").arg(tasks);
 }
 
-void addFarmOptions(QCommandLineParser& parser)
-{
-    parser.addOptions({
-        {QStringLiteral("tasks"), QStringLiteral("How many array tasks share the work (default 4)."),
-         QStringLiteral("N")},
-        {QStringLiteral("partition"), QStringLiteral("The Slurm partition to run in."), QStringLiteral("P")},
-    });
-}
-
 std::string requiredOutput(const QCommandLineParser& parser)
 {
     if (!parser.isSet(QStringLiteral("output"))) throw UsageError("give the output with -o");
@@ -140,22 +132,14 @@ void submitJob(const Farm& farm, const Job& job, int tasks)
         fs::remove(file, ignored);  // nothing was submitted that would read it
         throw;
     }
-    farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(slices)},
-                "velto022-assemble.sbatch", {local(file)});
+    farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(slices)}, "velto022-assemble.sbatch",
+                {local(file)});
 }
 
 int farmPrint(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A large render in slices of bands on a Slurm cluster, then their join."));
-    parser.addPositionalArgument(QStringLiteral("PICTURE"), QStringLiteral("The picture's PNG or .json record."));
-    parser.addOptions({
-        {{QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale, 1 to 32."), QStringLiteral("K")},
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The joined PNG."), QStringLiteral("OUT.png")},
-    });
-    addFarmOptions(parser);
-    parser.addOption(overwriteOption());
+    setUpParser(parser, commandSpec(QStringLiteral("farm print")));
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to print");
     const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 8));
@@ -171,18 +155,14 @@ int farmPrint(const QStringList& arguments)
 int farmFilm(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A film's frames in slices on a Slurm cluster, then (for a video) their encoding."));
-    addFilmOptions(parser);
-    addFarmOptions(parser);
-    parser.addOption(overwriteOption());
+    setUpParser(parser, commandSpec(QStringLiteral("farm film")));
     if (!parseArguments(parser, arguments)) return 0;
     const FilmJob film = filmJobFrom(parser);
     const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 100000, 4));
     const std::string output = absolute(film.target.path);
     if (!film.target.frameFolder) refuseToReplace(output, overwriteAsked(parser));
-    const FilmWork work{film.plan,           film.width,          film.height, film.target.framesPerSecond,
-                        film.target.quality, film.target.frameFolder};
+    const FilmWork work{
+        film.plan, film.width, film.height, film.target.framesPerSecond, film.target.quality, film.target.frameFolder};
     submitJob(farmFrom(parser), Job{film.picture, output, work}, tasks);
     return 0;
 }
@@ -190,18 +170,7 @@ int farmFilm(const QStringList& arguments)
 int farmRandom(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A batch of random pictures on a Slurm cluster, one task each."));
-    parser.addOptions({
-        {QStringLiteral("style"), QStringLiteral("Style, 0 to 4 (default 1)."), QStringLiteral("N")},
-        {QStringLiteral("seed"), QStringLiteral("Generator state of the first picture (needed)."), QStringLiteral("S")},
-        {QStringLiteral("draws"), QStringLiteral("Random draws per picture (default 1)."), QStringLiteral("D")},
-        {QStringLiteral("count"), QStringLiteral("How many pictures (default 1)."), QStringLiteral("C")},
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("Folder for the pictures."),
-         QStringLiteral("DIR")},
-        {QStringLiteral("partition"), QStringLiteral("The Slurm partition to run in."), QStringLiteral("P")},
-        overwriteOption(),
-    });
+    setUpParser(parser, commandSpec(QStringLiteral("farm random")));
     if (!parseArguments(parser, arguments)) return 0;
     // Every task must make its picture of the same batch: the seed is given, not taken from a clock.
     if (!parser.isSet(QStringLiteral("seed"))) throw UsageError("give the batch's --seed");

@@ -2,6 +2,7 @@
 // velto022 film --encode DIR -o OUT.mp4
 #include "cli/film_options.h"
 #include "cli/job_command_run.h"
+#include "cli/command_table.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/progress_bar.h"
@@ -47,23 +48,7 @@ int encodeFolder(const QCommandLineParser& parser)
 int filmCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Makes a film of a saved picture from its record: the painting as it grows (--growth), or a flight\n"
-        "of the camera over it (--keys, --zoom-to), as H.264 (.mp4), VP9 (.webm) or PNG frames (-o DIR/)."));
-    addFilmOptions(parser);
-    // What one process does with a film, beside what the film is.
-    parser.addOptions({
-        {QStringLiteral("frames"),
-         QStringLiteral("Only frames A to B - 1, as PNG frames into the folder given with -o."), QStringLiteral("A:B")},
-        {QStringLiteral("encode"), QStringLiteral("Encodes a folder of finished PNG frames into the video -o."),
-         QStringLiteral("DIR")},
-        threadsOption(),
-        jobFileOption(),
-        overwriteOption(),
-        {QStringLiteral("resume"),
-         QStringLiteral("Keep each frame that is already this film's, whole (its label and pixels checked), in the\n"
-                        "folder -o, or for a video in OUT.parts/; render the rest, over frames of other films.")},
-    });
+    setUpParser(parser, commandSpec(QStringLiteral("film")));
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.isSet(QStringLiteral("encode"))) return encodeFolder(parser);
     FilmJob job = filmJobFrom(parser);

@@ -72,37 +72,6 @@ FilmTarget filmTargetFrom(const QCommandLineParser& parser)
     return target;
 }
 
-void addFilmOptions(QCommandLineParser& parser)
-{
-    parser.addOptions({
-        {QStringLiteral("growth"), QStringLiteral("The picture being painted, pass by pass, column by column.")},
-        {QStringLiteral("keys"),
-         QStringLiteral(
-             "A flight through keyframes: a JSON list of {\"t\", \"centre\": [x, y], \"zoom\", \"rotation\"}."),
-         QStringLiteral("FILE.json")},
-        {QStringLiteral("zoom-to"), QStringLiteral("A flight from the whole picture into the canvas point X,Y."),
-         QStringLiteral("X,Y")},
-        {QStringLiteral("depth"), QStringLiteral("How many times closer --zoom-to ends (default 50)."),
-         QStringLiteral("Z")},
-        {QStringLiteral("size"), QStringLiteral("Frame size (default 700x700 for growth, 1280x720 for flights)."),
-         QStringLiteral("WxH")},
-        {QStringLiteral("fps"), QStringLiteral("Frames per second (default 30)."), QStringLiteral("N")},
-        {QStringLiteral("seconds"),
-         QStringLiteral("Length of a flight (default: the last keyframe's t, or 10 for --zoom-to)."),
-         QStringLiteral("S")},
-        {QStringLiteral("per-pass"), QStringLiteral("Growth: frames per pass (default 8)."), QStringLiteral("N")},
-        {QStringLiteral("hold"),
-         QStringLiteral("Growth: frames of the finished picture at the end (default: one second)."),
-         QStringLiteral("N")},
-        {QStringLiteral("quality"),
-         QStringLiteral("Constant rate factor: lower is better and larger (default 20 for H.264, 32 for VP9)."),
-         QStringLiteral("Q")},
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("The film: OUT.mp4, OUT.webm, or a folder (DIR/) for PNG frames."),
-         QStringLiteral("OUT")},
-    });
-}
-
 FilmJob filmJobFrom(const QCommandLineParser& parser)
 {
     FilmJob job;

@@ -10,10 +10,6 @@
 
 namespace velto::cli {
 
-// The options that say what a film is (velto022 film, and farm film which
-// passes them on), and where it goes.
-void addFilmOptions(QCommandLineParser& parser);
-
 // A film asked for: the picture's passes, the frames, their size and where
 // they go.
 struct FilmJob {

@@ -1,6 +1,7 @@
 // velto022 run-slice JOB.json I N [-j N]
 // velto022 assemble JOB.json [--overwrite]
 #include "cli/job_command_run.h"
+#include "cli/command_table.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/subcommands.h"
@@ -27,14 +28,7 @@ int wholeNumber(const QString& text, const char* name, int min, int max)
 int runSliceCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Makes slice I of N of a job (a job file, as farm writes it) into the parts folder beside its output,\n"
-        "keeping each part already there that is checked to be the job's: a slice run again, or requeued,\n"
-        "redoes only what was not finished."));
-    parser.addPositionalArgument(QStringLiteral("JOB"), QStringLiteral("The job file (.json)."));
-    parser.addPositionalArgument(QStringLiteral("I"), QStringLiteral("The slice, from 1."));
-    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("How many slices the job is cut into."));
-    parser.addOptions({threadsOption()});
+    setUpParser(parser, commandSpec(QStringLiteral("run-slice")));
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 3) throw UsageError("give the job file, the slice I and the count N");
     const int slices = wholeNumber(parser.positionalArguments().at(2), "N", 1, 1000000);
@@ -48,11 +42,7 @@ int runSliceCommand(const QStringList& arguments)
 int assembleCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Puts a job's output together from exactly its parts, each checked to be the job's (run-slice made\n"
-        "them), then removes the parts."));
-    parser.addPositionalArgument(QStringLiteral("JOB"), QStringLiteral("The job file (.json)."));
-    parser.addOptions({overwriteOption()});
+    setUpParser(parser, commandSpec(QStringLiteral("assemble")));
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give the job file");
     const Job job = readJobFile(pathArgument(parser.positionalArguments().first()));

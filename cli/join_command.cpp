@@ -1,4 +1,5 @@
 // velto022 join PIECES... -o OUT.png [--decode]
+#include "cli/command_table.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/subcommands.h"
@@ -11,18 +12,7 @@ namespace velto::cli {
 int joinCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Joins the bands of a picture rendered in pieces (render --band I/N) into one PNG,\n"
-                       "reading and writing as it goes, whatever the size."));
-    parser.addPositionalArgument(QStringLiteral("PIECES"), QStringLiteral("The pieces, in any order."),
-                                 QStringLiteral("PIECES..."));
-    parser.addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("The PNG to write."),
-         QStringLiteral("OUT.png")},
-        {QStringLiteral("decode"), QStringLiteral("Decode every piece and encode the picture again (slower).")},
-        overwriteOption(),
-    });
+    setUpParser(parser, commandSpec(QStringLiteral("join")));
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().isEmpty()) throw UsageError("give the pieces to join");
     if (!parser.isSet(QStringLiteral("output"))) throw UsageError("give the joined PNG with -o");

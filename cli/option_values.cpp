@@ -30,29 +30,9 @@ std::string pathArgument(const QString& argument)
     return argument.toLatin1().toStdString();
 }
 
-QCommandLineOption overwriteOption()
-{
-    return {QStringLiteral("overwrite"), QStringLiteral("Replace files of the same names (by default an existing file "
-                                                        "stops the command before anything is written).")};
-}
-
-QCommandLineOption threadsOption()
-{
-    return {{QStringLiteral("j"), QStringLiteral("threads")},
-            QStringLiteral("Threads to use (default: every core)."),
-            QStringLiteral("N")};
-}
-
 int threadsAsked(const QCommandLineParser& parser)
 {
     return static_cast<int>(numberOption(parser, QStringLiteral("threads"), 1, 1024, 0));
-}
-
-QCommandLineOption jobFileOption()
-{
-    return {QStringLiteral("job"),
-            QStringLiteral("Write the job to JOB.json, for run-slice and assemble, instead of making it."),
-            QStringLiteral("JOB.json")};
 }
 
 bool overwriteAsked(const QCommandLineParser& parser)

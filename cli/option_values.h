@@ -16,19 +16,12 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments);
 std::int64_t numberOption(const QCommandLineParser& parser, const QString& name, std::int64_t min, std::int64_t max,
                           std::int64_t fallback);
 
-// --overwrite, the same for every subcommand that writes files: without it
-// an existing file stops the command before anything is written.
-QCommandLineOption overwriteOption();
+// --overwrite: without it an existing file stops the command before
+// anything is written.
 bool overwriteAsked(const QCommandLineParser& parser);
 
-// -j N, the same for every subcommand that renders: threads to use, 0
-// (the default) for every core.
-QCommandLineOption threadsOption();
+// -j N: threads to use, 0 (the default) for every core.
 int threadsAsked(const QCommandLineParser& parser);
-
-// --job JOB.json: the job written to a file for run-slice and assemble (on
-// a farm, or by hand), instead of made.
-QCommandLineOption jobFileOption();
 
 // A path given on the command line (each byte read as one character), as
 // the bytes the file system takes.

@@ -1,5 +1,6 @@
 // velto022 random [--style N] [--seed S] [--draws D] [--count C] [-s K] [-o DIR] [-j N] [--overwrite]
 #include "cli/batch_names.h"
+#include "cli/command_table.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/progress_bar.h"
@@ -57,29 +58,7 @@ void makePicture(const RandomJob& job, int index)
 int randomCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Makes pictures from a style's default settings and Random draws, each with its settings\n"
-                       "and record, so that any of them can be opened in the window and continued."));
-    parser.addOptions({
-        {QStringLiteral("style"), QStringLiteral("Style, 0 to 4 (default 1)."), QStringLiteral("N")},
-        {QStringLiteral("seed"),
-         QStringLiteral(
-             "Generator state of the first picture (default: from the clock); picture n starts from S + n - 1."),
-         QStringLiteral("S")},
-        {QStringLiteral("draws"), QStringLiteral("Random draws per picture (default 1)."), QStringLiteral("D")},
-        {QStringLiteral("count"), QStringLiteral("How many pictures (default 1)."), QStringLiteral("C")},
-        {{QStringLiteral("s"), QStringLiteral("scale")},
-         QStringLiteral("Scale of the PNGs, 1 to 32 (default 1)."),
-         QStringLiteral("K")},
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("Folder for the pictures (default: the current one)."),
-         QStringLiteral("DIR")},
-        threadsOption(),
-        {QStringLiteral("index"),
-         QStringLiteral("Only picture n of the batch (from 1), as the whole batch makes it: for job arrays."),
-         QStringLiteral("N")},
-        overwriteOption(),
-    });
+    setUpParser(parser, commandSpec(QStringLiteral("random")));
     if (!parseArguments(parser, arguments)) return 0;
     if (!parser.positionalArguments().isEmpty()) throw UsageError("random takes no file arguments");
     RandomJob job;

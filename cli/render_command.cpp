@@ -1,5 +1,6 @@
 // velto022 render INPUT [-s K] [-o OUT.png] [--tile-rows A:B] [-j N]
 #include "cli/job_command_run.h"
+#include "cli/command_table.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/progress_bar.h"
@@ -57,29 +58,7 @@ std::pair<int, int> bandRows(const QString& text, int size)
 int renderCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Renders a saved picture again at K times its size (700 K pixels a side)."));
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The picture's PNG, or its .json record."));
-    parser.addOptions({
-        {{QStringLiteral("s"), QStringLiteral("scale")},
-         QStringLiteral("Scale, 1 to 32 (default 1)."),
-         QStringLiteral("K")},
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("The PNG to write (default <picture>_<K>x.png)."),
-         QStringLiteral("OUT.png")},
-        {QStringLiteral("tile-rows"),
-         QStringLiteral("Only output rows A to B - 1, counted from the top, into their own PNG."),
-         QStringLiteral("A:B")},
-        {QStringLiteral("band"), QStringLiteral("Only band I of N equal bands of rows (I from 1), a piece for join."),
-         QStringLiteral("I/N")},
-        threadsOption(),
-        jobFileOption(),
-        overwriteOption(),
-        {QStringLiteral("resume"),
-         QStringLiteral("Keep OUT.png when it is this very render, whole and checked (its label names this picture,\n"
-                        "scale and rows, and its data holds them); else render it again over a render of this\n"
-                        "program's, keeping each band in OUT.png.parts/ that is checked to be this render's.")},
-    });
+    setUpParser(parser, commandSpec(QStringLiteral("render")));
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to render");
     const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));

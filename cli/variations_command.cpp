@@ -1,4 +1,5 @@
 // velto022 variations INPUT [--count N] [--lock GROUPS] [--strength S] [--seed S] [-o DIR] [-j N] [--overwrite]
+#include "cli/command_table.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
 #include "cli/progress_bar.h"
@@ -58,28 +59,7 @@ std::string pictureName(const std::string& folder, const std::string& input, std
 int variationsCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Makes variations of a saved picture: each is the picture with one more pass, its\n"
-                       "parameters varied from the picture's own, written with its settings and record."));
-    parser.addPositionalArgument(QStringLiteral("INPUT"),
-                                 QStringLiteral("The picture: its PNG, its .json record or its .ini settings."));
-    parser.addOptions({
-        {QStringLiteral("count"), QStringLiteral("How many variations (default 9)."), QStringLiteral("N")},
-        {QStringLiteral("lock"),
-         QStringLiteral("Groups that keep the picture's values, comma-separated: colour, ring, warp, view."),
-         QStringLiteral("GROUPS")},
-        {QStringLiteral("strength"),
-         QStringLiteral("How far values stray: slight (10 % of a slider's range), medium (30 %, the default)\n"
-                        "or wild (anywhere in it)."),
-         QStringLiteral("S")},
-        {QStringLiteral("seed"), QStringLiteral("Another set of variations of the same picture (default 0)."),
-         QStringLiteral("S")},
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("Folder for the pictures (default: the current one)."),
-         QStringLiteral("DIR")},
-        threadsOption(),
-        overwriteOption(),
-    });
+    setUpParser(parser, commandSpec(QStringLiteral("variations")));
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to vary");
     const std::string input = pathArgument(parser.positionalArguments().first());

@@ -51,7 +51,7 @@ complete_after() {  # words...: what the completion offers for "-" after them
     COMP_WORDS=(${words[*]}); COMP_CWORD=$((${#words[@]} - 1)); COMP_LINE='${words[*]}'; \
     COMP_POINT=\${#COMP_LINE}; _velto022; printf '%s\n' \"\${COMPREPLY[@]}\""
 }
-for command in render random variations film join "farm print" "farm film" "farm random"; do
+for command in render random variations film join "farm print" "farm film" "farm random" run-slice assemble; do
   # shellcheck disable=SC2086
   offered=$(complete_after $command)
   # shellcheck disable=SC2086
