@@ -8,6 +8,11 @@
 
 namespace velto {
 
+int scaledPngBandRows(int width)
+{
+    return std::clamp((4 << 20) / width, 1, 256);
+}
+
 bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool& pool,
                     const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
@@ -19,9 +24,7 @@ bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool
                     " are not within the picture's " + std::to_string(width));
     PngBandWriter png(
         path, pngHeader(width, endRow - job.firstRow, job.texts, job.dotsPerInch, pieceKeyword, job.piece), width);
-    // Bands of about four million pixels: few enough rows to keep memory
-    // small, enough pixels to keep every thread busy.
-    const int bandRows = std::clamp((4 << 20) / width, 1, 256);
+    const int bandRows = scaledPngBandRows(width);
     for (int top = job.firstRow; top < endRow; top += bandRows) {
         const int rows = std::min(bandRows, endRow - top);
         std::vector<std::uint8_t> band(static_cast<std::size_t>(rows) * width * 3);

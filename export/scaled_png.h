@@ -27,6 +27,11 @@ struct ScaledPngJob {
     std::string piece;
 };
 
+// The rows a large render of width pixels renders and compresses at a time:
+// about four million pixels, few enough rows to keep memory small, enough
+// pixels to keep every thread busy.
+int scaledPngBandRows(int width);
+
 // The keyword of a piece's text chunk.
 inline constexpr const char* pieceKeyword = "velto022.piece";
 

@@ -1,5 +1,6 @@
 #include "jobs/job_parts.h"
 
+#include "export/scaled_png.h"
 #include "film/film_output.h"
 
 #include <filesystem>
@@ -15,14 +16,19 @@ std::string partsFolder(const Job& job)
 int partCount(const Job& job)
 {
     if (const auto* film = std::get_if<FilmWork>(&job.work)) return static_cast<int>(film->plan.size());
-    const int size = 700 * std::get<LargeRenderWork>(job.work).scale;
-    return (size + largeRenderPartRows - 1) / largeRenderPartRows;
+    const auto& work = std::get<LargeRenderWork>(job.work);
+    return (700 * work.scale + largeRenderPartRows(work) - 1) / largeRenderPartRows(work);
+}
+
+int largeRenderPartRows(const LargeRenderWork& work)
+{
+    return 4 * scaledPngBandRows(700 * work.scale);
 }
 
 std::pair<int, int> bandRows(const LargeRenderWork& work, int part)
 {
-    const int first = part * largeRenderPartRows;
-    return {first, std::min(first + largeRenderPartRows, 700 * work.scale)};
+    const int first = part * largeRenderPartRows(work);
+    return {first, std::min(first + largeRenderPartRows(work), 700 * work.scale)};
 }
 
 std::string partPath(const Job& job, int part)

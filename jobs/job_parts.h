@@ -11,8 +11,10 @@ namespace velto {
 // bands of rows of a large render, frames of a film. Each part is a file in
 // the job's parts folder until the output is put together from them.
 
-// The rows of a large render's band.
-inline constexpr int largeRenderPartRows = 350;
+// The rows of a large render's part: four of the renderer's bands, so that
+// the pause at the end of each part, where its last band is compressed,
+// costs little.
+int largeRenderPartRows(const LargeRenderWork& work);
 
 // "<output>.parts", beside the output; a film's frames into a folder are
 // made where they go.

@@ -124,8 +124,8 @@ TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
 TEST(JobParts, SlicesCoverEveryPartOnceWhateverTheirCount)
 {
     const Job job = largeRender("/tmp/a.png", 32);
-    EXPECT_EQ(partCount(job), 64);
-    for (const int n : {1, 3, 7, 64, 100}) {
+    EXPECT_EQ(partCount(job), 30);  // of 4 x 187 rows
+    for (const int n : {1, 3, 7, 30, 100}) {
         int next = 0;
         for (int i = 0; i < n; ++i) {
             const PartRange range = slice(job, i, n);
@@ -134,7 +134,7 @@ TEST(JobParts, SlicesCoverEveryPartOnceWhateverTheirCount)
         }
         EXPECT_EQ(next, partCount(job));
     }
-    EXPECT_EQ(bandRows(std::get<LargeRenderWork>(job.work), 63), std::make_pair(22050, 22400));
+    EXPECT_EQ(bandRows(std::get<LargeRenderWork>(job.work), 29), std::make_pair(29 * 748, 22400));
     EXPECT_EQ(outputs(job), std::vector<std::string>{"/tmp/a.png"});
 }
 
@@ -150,7 +150,7 @@ TEST_P(JobKinds, WholeSlicedInAnyOrderAndStoppedThenResumedGiveTheSameBytes)
     ASSERT_TRUE(assembleJob(sliced, runner.run(false)));
     EXPECT_EQ(readFile(sliced.output), bytes);
 
-    for (const int stopAfter : {1, 3, 6}) {
+    for (const int stopAfter : {1, 5, 9}) {
         const Job stopped = jobAt("stopped" + std::to_string(stopAfter));
         EXPECT_FALSE(runJob(stopped, runner.run(false, stopAfter)));
         EXPECT_FALSE(std::filesystem::exists(stopped.output));
@@ -165,7 +165,7 @@ TEST_P(JobKinds, WholeSlicedInAnyOrderAndStoppedThenResumedGiveTheSameBytes)
         ASSERT_TRUE(runSlice(again, 0, 1, runner.run(true)));
         const std::map<std::string, ino_t> after = partFiles(again);
         for (const auto& [path, inode] : before) EXPECT_EQ(after.at(path), inode) << path;
-        EXPECT_FALSE(kept.empty() && stopAfter > 1);
+        EXPECT_FALSE(kept.empty() && stopAfter == 9) << "stopped late, yet no part was finished";
     }
 }
 
