@@ -37,8 +37,9 @@ bool encode(const std::uint8_t* rgb, int width, int height, const std::string& k
         return false;
     }
     png_set_write_fn(png, &out, appendToString, noFlush);
-    // Frames are many and passed on to an encoder: a quick deflate.
-    png_set_compression_level(png, 3);
+    // Frames are many, kept while a video is made and passed on to an
+    // encoder: the quickest deflate.
+    png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

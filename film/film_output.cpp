@@ -100,18 +100,25 @@ RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& 
     return frame;
 }
 
-// Whether the file at path is frame n of the film made for job, decoding
-// whole at its size.
-bool holdsFrame(const std::string& path, std::size_t n, const std::string& film, const std::string& job, int width,
-                int height)
+// The file at path when it is frame n of the film made for job, decoded
+// whole at its size; none otherwise.
+std::optional<RgbFrame> heldFrame(const std::string& path, std::size_t n, const std::string& film,
+                                  const std::string& job, int width, int height)
 {
     try {
-        const RgbFrame frame = frameOfFilm(path, n, film);
-        return frame.width == width && frame.height == height && frameLabel(frame.label)->job == job;
+        RgbFrame frame = frameOfFilm(path, n, film);
+        if (frame.width == width && frame.height == height && frameLabel(frame.label)->job == job) return frame;
     } catch (const Error&) {
-        return false;
     }
+    return std::nullopt;
 }
+
+// A frame on its way to the encoder, and whether it is also to be kept as a part.
+struct EncodedFrame {
+    std::size_t n = 0;
+    std::vector<std::uint8_t> rgb;
+    bool keep = false;
+};
 
 }  // namespace
 
@@ -142,30 +149,41 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
                const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
     FrameRenderer renderer(passes, width, height, pool, maxThreads);
+    // Each frame says which picture, film and frame it is, and how many the
+    // film has, so that a folder of frames is encoded as exactly this film.
+    const std::string picture = passesHash(passes), film = filmHash(picture, plan, width, height);
+    const auto writeFrame = [&](const std::string& folder, std::size_t n, const std::uint8_t* rgb) {
+        writeFramePng(framePath(folder, n), rgb, width, height, Placement::Replace, pieceKeyword,
+                      frameLabelText(picture, film, n, plan.size(), target.job));
+    };
     std::optional<VideoEncoder> encoder;
-    std::optional<HandOff<std::vector<std::uint8_t>>> queue;
+    std::optional<HandOff<EncodedFrame>> queue;
     if (!target.frameFolder) {
         const VideoFormat format = videoFormatOf(target.path);
         encoder.emplace(target.path, width, height, target.framesPerSecond,
                         target.quality < 0 ? defaultQuality(format) : target.quality);
-        queue.emplace([&encoder](std::vector<std::uint8_t>& frame) { encoder->addFrame(frame.data()); });
+        queue.emplace([&](EncodedFrame& frame) {
+            if (frame.keep) writeFrame(target.partsFolder, frame.n, frame.rgb.data());
+            encoder->addFrame(frame.rgb.data());
+        });
     }
-    // Each frame says which picture, film and frame it is, and how many the
-    // film has, so that a folder of frames is encoded as exactly this film.
-    const std::string picture = passesHash(passes), film = filmHash(picture, plan, width, height);
+    // Where a frame is, or is kept while the video is made.
+    const std::string frames = queue ? target.partsFolder : target.path;
     const std::size_t frameBytes = std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t n = first; n < end; ++n) {
-        if (!queue && target.resume && holdsFrame(framePath(target.path, n), n, film, target.job, width, height)) {
-            progress(static_cast<double>(n + 1 - first) / static_cast<double>(end - first));
-            continue;
+        std::optional<RgbFrame> kept;
+        if (target.resume && !frames.empty())
+            kept = heldFrame(framePath(frames, n), n, film, target.job, width, height);
+        if (kept && queue) {
+            queue->give({n, std::move(kept->rgb), false});
+        } else if (!kept) {
+            std::vector<std::uint8_t> rgb(frameBytes);
+            if (!renderer.render(plan[n].camera, plan[n].progress, rgb.data(), cancel)) return false;
+            if (queue)
+                queue->give({n, std::move(rgb), !frames.empty()});
+            else
+                writeFrame(target.path, n, rgb.data());
         }
-        std::vector<std::uint8_t> rgb(frameBytes);
-        if (!renderer.render(plan[n].camera, plan[n].progress, rgb.data(), cancel)) return false;
-        if (queue)
-            queue->give(std::move(rgb));
-        else
-            writeFramePng(framePath(target.path, n), rgb.data(), width, height, Placement::Replace, pieceKeyword,
-                          frameLabelText(picture, film, n, plan.size(), target.job));
         progress(static_cast<double>(n + 1 - first) / static_cast<double>(end - first));
     }
     if (queue) {

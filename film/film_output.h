@@ -22,6 +22,9 @@ struct FilmTarget {
     // The hash of the job the frames are made for, named in their labels
     // (a frame kept on resuming must name it too); empty: none.
     std::string job;
+    // A video's frames are also kept here as PNG frames while it is made,
+    // and taken from here on resuming; empty: not kept.
+    std::string partsFolder;
 };
 
 // "<folder>/frame_<n, six digits>.png"
@@ -36,9 +39,10 @@ bool isFilmFrame(const std::string& path);
 void checkFilmFrames(const std::string& folder, std::size_t count, const std::string& job);
 
 // Renders frames [first, end) of the plan at width x height and writes
-// them; a video encodes each frame on a thread of its own while the next
-// renders. progress gets the share done. Resuming, a frame whose file decodes
-// whole and is labelled as this film's frame is kept, not rendered again.
+// them; a video encodes each frame (and keeps it in partsFolder) on a thread
+// of its own while the next renders. progress gets the share done.
+// Resuming, a frame whose file decodes whole and is labelled as this film's
+// frame is kept (a video's taken from partsFolder), not rendered again.
 // False when cancelled: a video then
 // leaves no file, a folder keeps the frames finished. Throws Error naming
 // the file when one cannot be written.

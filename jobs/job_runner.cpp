@@ -162,6 +162,38 @@ bool assembleJob(const Job& job, const JobRun& run)
     return true;
 }
 
+namespace {
+
+// A video made whole is encoded as its frames render, each kept as a part
+// meanwhile so that a run stopped or killed resumes from them.
+bool makeVideo(const Job& job, const FilmWork& work, const JobRun& run)
+{
+    std::atomic<bool> stop{false};
+    ShareProgress share(run, stop);
+    FilmTarget target;
+    target.path = job.output;
+    target.framesPerSecond = work.framesPerSecond;
+    target.quality = work.quality;
+    target.resume = run.resume;
+    target.job = jobHash(job);
+    target.partsFolder = partsFolder(job);
+    std::error_code error;
+    std::filesystem::create_directories(target.partsFolder, error);
+    if (error) throw Error("Cannot create the folder \"" + target.partsFolder + "\": " + error.message());
+    for (int part = 0; part < partCount(job); ++part) {
+        const std::string path = partPath(job, part);
+        refuseForeignFile(path, isFilmFrame(path), run);
+    }
+    if (!writeFilm(passesOf(job), work.plan, 0, work.plan.size(), work.width, work.height, target, *run.pool,
+                   run.maxThreads, share.part(0, 1), &stop) ||
+        stop)
+        return false;
+    discardJobParts(job);
+    return true;
+}
+
+}  // namespace
+
 void discardJobParts(const Job& job)
 {
     const bool film = std::holds_alternative<FilmWork>(job.work);
@@ -175,6 +207,8 @@ void discardJobParts(const Job& job)
 
 bool runJob(const Job& job, const JobRun& run)
 {
+    if (const auto* film = std::get_if<FilmWork>(&job.work); film && !film->frameFolder)
+        return makeVideo(job, *film, run);
     // The parts take nine tenths of the time; putting them together the rest.
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
