@@ -124,6 +124,7 @@ QList<CommandSpec> makeTable()
             value({QStringLiteral("index")},
                   QStringLiteral("Only picture n of the batch (from 1), as the whole batch makes it: for job arrays."),
                   QStringLiteral("N")),
+            jobFile,
             overwrite,
         }};
     table << CommandSpec{

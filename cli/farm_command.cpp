@@ -1,5 +1,4 @@
 // velto022 farm print|film|random ... [--tasks N] [--partition P]
-#include "cli/batch_names.h"
 #include "cli/film_options.h"
 #include "cli/job_command_run.h"
 #include "cli/command_table.h"
@@ -7,6 +6,7 @@
 #include "cli/output_files.h"
 #include "cli/subcommands.h"
 #include "jobs/job_file.h"
+#include "jobs/job_parts.h"
 #include "params/velto_error.h"
 
 #include <QProcess>
@@ -179,13 +179,14 @@ int farmRandom(const QStringList& arguments)
     const auto draws = numberOption(parser, QStringLiteral("draws"), 0, 4999, 1);
     const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 100000, 1));
     const std::string output = requiredOutput(parser);
+    const Job job{
+        {},
+        output,
+        RandomBatchWork{static_cast<int>(style), static_cast<std::uint32_t>(seed), static_cast<int>(draws), count, 1}};
     // Checked here, once: each task then writes its own picture, the same
     // bytes however often it runs.
-    for (int number = 1; number <= count; ++number)
-        refuseToReplacePicture(randomPictureName(output, style, seed, number), overwriteAsked(parser));
-    const Farm farm = farmFrom(parser);
-    farm.submit({arrayOf(count)}, "velto022-random.sbatch",
-                {QString::number(style), QString::number(seed), QString::number(draws), local(output)});
+    for (const std::string& file : outputs(job)) refuseToReplace(file, overwriteAsked(parser));
+    submitJob(farmFrom(parser), job, count);
     return 0;
 }
 

@@ -22,6 +22,8 @@ ProgressBar jobProgressBar(const Job& job, double share)
 {
     if (const auto* film = std::get_if<FilmWork>(&job.work))
         return ProgressBar("frames", share * static_cast<double>(film->plan.size()));
+    if (const auto* batch = std::get_if<RandomBatchWork>(&job.work))
+        return ProgressBar("pictures", share * batch->count);
     const double side = 700.0 * std::get<LargeRenderWork>(job.work).scale;
     return ProgressBar("Mpx", share * side * side / 1e6);
 }

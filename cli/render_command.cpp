@@ -7,6 +7,7 @@
 #include "cli/subcommands.h"
 #include "export/png_join.h"
 #include "export/scaled_png.h"
+#include "jobs/job_runner.h"
 #include "history/record_file.h"
 
 #include <QRegularExpression>
@@ -97,7 +98,10 @@ int renderCommand(const QStringList& arguments)
     // join, and so that a render run again knows its own finished output.
     const PieceLabel label{
         passesHash(job.passes), scale, 700 * scale, job.firstRow, job.endRow < 0 ? 700 * scale : job.endRow, {}};
+    const Job wholeJob{texts, output, LargeRenderWork{scale, defaultDotsPerInch}};
     if (resume && holdsPiece(output, label)) {
+        // A run killed after putting it together may have left its parts.
+        if (whole) discardJobParts(wholeJob);
         std::printf("kept %s: it is this render, whole\n", output.c_str());
         return 0;
     }
@@ -106,7 +110,7 @@ int renderCommand(const QStringList& arguments)
     if (whole) {
         // A whole picture is a job: made in bands beside it, which --resume
         // keeps, and carries what it is made of, as the window's Export writes it.
-        runOrWriteJob(Job{texts, output, LargeRenderWork{scale, defaultDotsPerInch}}, parser, threads, resume);
+        runOrWriteJob(wholeJob, parser, threads, resume);
         return 0;
     }
     job.piece = pieceText(label);

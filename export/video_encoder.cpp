@@ -160,6 +160,10 @@ VideoEncoder::VideoEncoder(const std::string& path, int width, int height, int f
     c.color_trc = AVCOL_TRC_BT709;
     c.color_range = AVCOL_RANGE_MPEG;
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // The encoders' choices depend on how many threads share the frames: a
+    // fixed count, not the machine's, makes the same film the same bytes on
+    // every machine (a farm's node restricted to two cores included).
+    c.thread_count = 4;
     av_opt_set_int(c.priv_data, "crf", quality, 0);
     if (kind == VideoFormat::H264) {
         av_opt_set(c.priv_data, "preset", "fast", 0);

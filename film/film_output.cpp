@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <filesystem>
 #include <fstream>
@@ -113,11 +114,10 @@ std::optional<RgbFrame> heldFrame(const std::string& path, std::size_t n, const 
     return std::nullopt;
 }
 
-// A frame on its way to the encoder, and whether it is also to be kept as a part.
-struct EncodedFrame {
+// A frame on its way to be kept as a part.
+struct KeptFrame {
     std::size_t n = 0;
-    std::vector<std::uint8_t> rgb;
-    bool keep = false;
+    std::shared_ptr<const std::vector<std::uint8_t>> rgb;
 };
 
 }  // namespace
@@ -157,15 +157,19 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
                       frameLabelText(picture, film, n, plan.size(), target.job));
     };
     std::optional<VideoEncoder> encoder;
-    std::optional<HandOff<EncodedFrame>> queue;
+    using Frame = std::shared_ptr<const std::vector<std::uint8_t>>;
+    std::optional<HandOff<Frame>> queue;
+    // A video's frames kept as parts are written on a thread of their own:
+    // the encoder's thread does nothing but encode, as when a film is
+    // encoded from its parts, so that both make the same bytes.
+    std::optional<HandOff<KeptFrame>> keeper;
     if (!target.frameFolder) {
         const VideoFormat format = videoFormatOf(target.path);
         encoder.emplace(target.path, width, height, target.framesPerSecond,
                         target.quality < 0 ? defaultQuality(format) : target.quality);
-        queue.emplace([&](EncodedFrame& frame) {
-            if (frame.keep) writeFrame(target.partsFolder, frame.n, frame.rgb.data());
-            encoder->addFrame(frame.rgb.data());
-        });
+        queue.emplace([&](Frame& frame) { encoder->addFrame(frame->data()); });
+        if (!target.partsFolder.empty())
+            keeper.emplace([&](KeptFrame& frame) { writeFrame(target.partsFolder, frame.n, frame.rgb->data()); });
     }
     // Where a frame is, or is kept while the video is made.
     const std::string frames = queue ? target.partsFolder : target.path;
@@ -175,17 +179,21 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
         if (target.resume && !frames.empty())
             kept = heldFrame(framePath(frames, n), n, film, target.job, width, height);
         if (kept && queue) {
-            queue->give({n, std::move(kept->rgb), false});
+            queue->give(std::make_shared<const std::vector<std::uint8_t>>(std::move(kept->rgb)));
         } else if (!kept) {
             std::vector<std::uint8_t> rgb(frameBytes);
             if (!renderer.render(plan[n].camera, plan[n].progress, rgb.data(), cancel)) return false;
-            if (queue)
-                queue->give({n, std::move(rgb), !frames.empty()});
-            else
+            if (queue) {
+                const Frame frame = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgb));
+                if (keeper) keeper->give({n, frame});
+                queue->give(frame);
+            } else {
                 writeFrame(target.path, n, rgb.data());
+            }
         }
         progress(static_cast<double>(n + 1 - first) / static_cast<double>(end - first));
     }
+    if (keeper) keeper->drain();
     if (queue) {
         queue->drain();
         queue.reset();

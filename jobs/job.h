@@ -3,6 +3,7 @@
 #include "export/picture_texts.h"
 #include "film/film_plan.h"
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,6 +26,17 @@ struct FilmWork {
     bool frameFolder = false;
 };
 
+// A batch of random pictures into a folder: picture n (from 1) from the
+// style's default settings and draws Random draws from generator state
+// seed + n - 1, each with its .ini and .json.
+struct RandomBatchWork {
+    int style = 1;
+    std::uint32_t seed = 0;
+    int draws = 1;
+    int count = 1;
+    int scale = 1;
+};
+
 // An output to make, as a plain value: the picture as it was when the job
 // was made (its record and settings texts, which its output carries), what
 // to make of it and where it goes. The same job makes the same bytes on any
@@ -32,7 +44,7 @@ struct FilmWork {
 struct Job {
     PictureTexts picture;
     std::string output;
-    std::variant<LargeRenderWork, FilmWork> work;
+    std::variant<LargeRenderWork, FilmWork, RandomBatchWork> work;
 };
 
 }  // namespace velto

@@ -91,6 +91,12 @@ Json workJson(const FilmWork& work)
             {"frames", std::move(frames)}};
 }
 
+Json workJson(const RandomBatchWork& work)
+{
+    return {{"kind", "random batch"}, {"style", work.style}, {"seed", work.seed},
+            {"draws", work.draws},    {"count", work.count}, {"scale", work.scale}};
+}
+
 Job jobFrom(const Json& json)
 {
     if (numberIn(json, "velto022 job", 0, 1 << 30) != jobFileVersion)
@@ -100,8 +106,10 @@ Job jobFrom(const Json& json)
     job.output = textFrom(json.at("output"));
     if (job.output.empty()) throw Error("it names no output");
     job.picture = {textFrom(json.at("record")), textFrom(json.at("settings"))};
-    const std::size_t passes = recordFromJson(job.picture.record, "its record").passes.size();
     const std::string kind = json.at("kind").get<std::string>();
+    // What every kind but a batch of new pictures is made from.
+    const std::size_t passes =
+        kind == "random batch" ? 0 : recordFromJson(job.picture.record, "its record").passes.size();
     if (kind == "large render") {
         job.work = LargeRenderWork{numberIn(json, "scale", 1, 32), numberIn(json, "dots per inch", 1, 1000000)};
     } else if (kind == "film" || kind == "film frames") {
@@ -123,8 +131,17 @@ Job jobFrom(const Json& json)
                 throw Error("a frame shows " + std::to_string(frame.progress.passes) + " passes of a record of " +
                             std::to_string(passes));
         job.work = std::move(work);
+    } else if (kind == "random batch") {
+        RandomBatchWork work;
+        work.style = numberIn(json, "style", 0, 4);
+        work.seed = json.at("seed").get<std::uint32_t>();
+        work.draws = numberIn(json, "draws", 0, static_cast<int>(maxRecordedPasses) - 1);
+        work.count = numberIn(json, "count", 1, 100000);
+        work.scale = numberIn(json, "scale", 1, 32);
+        job.work = work;
     } else {
-        throw Error("its kind \"" + kind + "\" is none of \"large render\", \"film\", \"film frames\"");
+        throw Error("its kind \"" + kind + "\" is none of \"large render\", \"film\", \"film frames\", " +
+                    "\"random batch\"");
     }
     return job;
 }

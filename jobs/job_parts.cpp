@@ -10,11 +10,13 @@ namespace velto {
 std::string partsFolder(const Job& job)
 {
     const auto* film = std::get_if<FilmWork>(&job.work);
-    return film && film->frameFolder ? job.output : job.output + ".parts";
+    return (film && film->frameFolder) || std::holds_alternative<RandomBatchWork>(job.work) ? job.output
+                                                                                            : job.output + ".parts";
 }
 
 int partCount(const Job& job)
 {
+    if (const auto* batch = std::get_if<RandomBatchWork>(&job.work)) return batch->count;
     if (const auto* film = std::get_if<FilmWork>(&job.work)) return static_cast<int>(film->plan.size());
     const auto& work = std::get<LargeRenderWork>(job.work);
     return (700 * work.scale + largeRenderPartRows(work) - 1) / largeRenderPartRows(work);
@@ -31,8 +33,17 @@ std::pair<int, int> bandRows(const LargeRenderWork& work, int part)
     return {first, std::min(first + largeRenderPartRows(work), 700 * work.scale)};
 }
 
+std::string randomPictureName(const std::string& folder, std::int64_t style, std::int64_t seed, int number)
+{
+    const std::string name =
+        "velto022_" + std::to_string(style) + "_" + std::to_string(seed) + "_" + std::to_string(number) + ".png";
+    return (std::filesystem::path(folder) / name).string();
+}
+
 std::string partPath(const Job& job, int part)
 {
+    if (const auto* batch = std::get_if<RandomBatchWork>(&job.work))
+        return randomPictureName(job.output, batch->style, batch->seed, part + 1);
     if (std::holds_alternative<FilmWork>(job.work)) return framePath(partsFolder(job), static_cast<std::size_t>(part));
     const int first = bandRows(std::get<LargeRenderWork>(job.work), part).first;
     return (std::filesystem::path(partsFolder(job)) / ("band_" + std::to_string(first) + ".png")).string();
@@ -47,10 +58,14 @@ PartRange slice(const Job& job, int i, int n)
 std::vector<std::string> outputs(const Job& job)
 {
     const auto* film = std::get_if<FilmWork>(&job.work);
-    if (!film || !film->frameFolder) return {job.output};
-    std::vector<std::string> frames;
-    for (int part = 0; part < partCount(job); ++part) frames.push_back(partPath(job, part));
-    return frames;
+    const bool pictures = std::holds_alternative<RandomBatchWork>(job.work);
+    if (!pictures && !(film && film->frameFolder)) return {job.output};
+    std::vector<std::string> files;
+    for (int part = 0; part < partCount(job); ++part) {
+        files.push_back(partPath(job, part));
+        if (pictures) files.insert(files.end(), {files.back() + ".ini", files.back() + ".json"});
+    }
+    return files;
 }
 
 }  // namespace velto

@@ -2,6 +2,7 @@
 
 #include "jobs/job.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,20 @@ namespace velto {
 // costs little.
 int largeRenderPartRows(const LargeRenderWork& work);
 
-// "<output>.parts", beside the output; a film's frames into a folder are
-// made where they go.
+// "<output>.parts", beside the output; a film's frames into a folder and a
+// batch's pictures are made where they go.
 std::string partsFolder(const Job& job);
 int partCount(const Job& job);
-// "<parts folder>/band_<first row>.png", or ".../frame_<n, six digits>.png".
+// "<parts folder>/band_<first row>.png", ".../frame_<n, six digits>.png",
+// or a batch's picture (randomPictureName).
 std::string partPath(const Job& job, int part);
 // A large render's band: rows [first, end).
 std::pair<int, int> bandRows(const LargeRenderWork& work, int part);
+
+// Picture number (from 1) of a random batch of a style from generator state
+// seed: "<folder>/velto022_<style>_<seed>_<number>.png", the same for the
+// batch made in one process and for one made task by task on a cluster.
+std::string randomPictureName(const std::string& folder, std::int64_t style, std::int64_t seed, int number);
 
 // Slice i (from 0) of n: parts [first, end), as even as they split; the
 // only place a job is split.
@@ -32,7 +39,8 @@ struct PartRange {
 };
 PartRange slice(const Job& job, int i, int n);
 
-// The files the job makes once finished: the only place their names are made.
+// The files the job makes once finished (a picture's .ini and .json
+// included): the only place their names are made.
 std::vector<std::string> outputs(const Job& job);
 
 }  // namespace velto

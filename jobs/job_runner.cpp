@@ -6,6 +6,7 @@
 #include "history/record_file.h"
 #include "jobs/job_file.h"
 #include "jobs/job_parts.h"
+#include "jobs/random_batch.h"
 #include "params/velto_error.h"
 
 #include <atomic>
@@ -92,6 +93,19 @@ bool renderBands(const Job& job, const LargeRenderWork& work, PartRange parts, c
     return !stop;
 }
 
+// A rerun (resuming) writes the same pictures over its own; else a name
+// taken stops it (NameTaken) unless replacing was asked for.
+bool makePictures(const Job& job, const RandomBatchWork& work, PartRange parts, const JobRun& run)
+{
+    const Placement placement = run.overwrite || run.resume ? Placement::Replace : Placement::NewName;
+    for (int part = parts.first; part < parts.end; ++part) {
+        makeRandomPicture(work, part, partPath(job, part), run.pool->size(), placement, run.resume);
+        if (run.progress && !run.progress(static_cast<double>(part + 1 - parts.first) / (parts.end - parts.first)))
+            return false;
+    }
+    return true;
+}
+
 bool renderFrames(const Job& job, const FilmWork& work, PartRange parts, const JobRun& run)
 {
     std::atomic<bool> stop{false};
@@ -125,6 +139,7 @@ bool runParts(const Job& job, PartRange parts, const JobRun& run)
     std::filesystem::create_directories(partsFolder(job), error);
     if (error) throw Error("Cannot create the folder \"" + partsFolder(job) + "\": " + error.message());
     if (const auto* film = std::get_if<FilmWork>(&job.work)) return renderFrames(job, *film, parts, run);
+    if (const auto* batch = std::get_if<RandomBatchWork>(&job.work)) return makePictures(job, *batch, parts, run);
     return renderBands(job, std::get<LargeRenderWork>(job.work), parts, run);
 }
 
@@ -134,6 +149,13 @@ bool assembleJob(const Job& job, const JobRun& run)
     ShareProgress share(run, stop);
     if (const auto* film = std::get_if<FilmWork>(&job.work); film && film->frameFolder) {
         checkFilmFrames(job.output, film->plan.size(), jobHash(job));
+        return true;
+    }
+    if (std::holds_alternative<RandomBatchWork>(job.work)) {
+        std::error_code error;
+        for (const std::string& file : outputs(job))
+            if (!std::filesystem::is_regular_file(file, error))
+                throw Error("\"" + file + "\" is missing: the batch is not finished");
         return true;
     }
     if (const auto* film = std::get_if<FilmWork>(&job.work)) {
@@ -196,6 +218,7 @@ bool makeVideo(const Job& job, const FilmWork& work, const JobRun& run)
 
 void discardJobParts(const Job& job)
 {
+    if (std::holds_alternative<RandomBatchWork>(job.work)) return;  // its pictures are its output
     const bool film = std::holds_alternative<FilmWork>(job.work);
     std::error_code error;
     for (int part = 0; part < partCount(job); ++part) {

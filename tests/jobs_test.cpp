@@ -245,3 +245,40 @@ TEST(FilmFramesJob, FramesMadeWholeOrInSlicesIntoAnyFolderAreTheSameFiles)
     std::filesystem::remove(outputs(sliced)[4]);
     EXPECT_THROW(assembleJob(sliced, runner.run(false)), Error);
 }
+
+TEST(RandomBatchJob, PicturesMadeWholeOrInSlicesAreTheSameAndARerunKeepsCheckedLargeOnes)
+{
+    TempDir folder;
+    Runner runner;
+    const Job whole{{}, folder.file("whole"), RandomBatchWork{2, 77, 2, 3, 1}};
+    Job sliced = whole;
+    sliced.output = folder.file("sliced");
+    std::filesystem::create_directories(whole.output);
+    std::filesystem::create_directories(sliced.output);
+    ASSERT_TRUE(runJob(whole, runner.run(false)));
+    for (const int i : {2, 0, 1}) ASSERT_TRUE(runSlice(sliced, i, 3, runner.run(true)));
+    ASSERT_TRUE(assembleJob(sliced, runner.run(false)));
+    ASSERT_EQ(outputs(whole).size(), 9u);  // each picture with its .ini and .json
+    for (std::size_t k = 0; k < outputs(whole).size(); ++k)
+        EXPECT_EQ(readFile(outputs(whole)[k]), readFile(outputs(sliced)[k])) << outputs(whole)[k];
+    EXPECT_THROW(runJob(whole, runner.run(false)), NameTaken) << "a name taken was written over";
+
+    const Job large{{}, folder.file("large"), RandomBatchWork{1, 5, 1, 2, 2}};
+    std::filesystem::create_directories(large.output);
+    ASSERT_TRUE(runJob(large, runner.run(false)));
+    const std::map<std::string, ino_t> before = [&] {
+        std::map<std::string, ino_t> files;
+        for (const std::string& file : outputs(large)) {
+            struct stat status {};
+            stat(file.c_str(), &status);
+            files[file] = status.st_ino;
+        }
+        return files;
+    }();
+    std::filesystem::resize_file(partPath(large, 1), 100);  // cut short: made again
+    ASSERT_TRUE(runJob(large, runner.run(true)));
+    struct stat status {};
+    stat(partPath(large, 0).c_str(), &status);
+    EXPECT_EQ(status.st_ino, before.at(partPath(large, 0))) << "a checked picture was made again";
+    EXPECT_GT(std::filesystem::file_size(partPath(large, 1)), 100u);
+}

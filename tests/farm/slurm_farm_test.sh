@@ -109,7 +109,9 @@ jobs=$("$program" farm print "$picture" -s 8 --tasks 4 -o "$work/out/print.png")
 film=(--zoom-to 250,300 --depth 6 --seconds 1 --fps 8 --size 320x180)
 film_jobs=$("$program" farm film "$picture" "${film[@]}" --tasks 3 -o "$work/out/frames/")
 video_jobs=$("$program" farm film "$picture" "${film[@]}" --tasks 2 -o "$work/out/film.mp4")
-wait_for "$(printf "%s\n%s\n%s\n" "$jobs" "$film_jobs" "$video_jobs" | awk '{print $1}' | paste -sd,)"
+# A batch of random pictures, one task each.
+batch_jobs=$("$program" farm random --style 2 --seed 5 --draws 2 --count 3 -o "$work/out/batch")
+wait_for "$(printf "%s\n%s\n%s\n%s\n" "$jobs" "$film_jobs" "$video_jobs" "$batch_jobs" | awk '{print $1}' | paste -sd,)"
 cat "$work"/slurm-*.out 2> /dev/null | grep -v '^$' | head -5 || true
 
 # The same bytes as one process makes.
@@ -125,4 +127,6 @@ for frame in "$work"/single/frames/*.png; do
 done
 "$program" film "$picture" "${film[@]}" -o "$work/single/film.mp4" > /dev/null
 cmp -s "$work/out/film.mp4" "$work/single/film.mp4" || fail "the farm's video differs"
+"$program" random --style 2 --seed 5 --draws 2 --count 3 -o "$work/single/batch" > /dev/null
+diff -r "$work/out/batch" "$work/single/batch" > /dev/null || fail "the farm's batch differs: $(ls "$work/out/batch")"
 echo "slurm farm test passed"
