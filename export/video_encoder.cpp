@@ -163,7 +163,7 @@ VideoEncoder::VideoEncoder(const std::string& path, int width, int height, int f
     // The encoders' choices depend on how many threads share the frames: a
     // fixed count, not the machine's, makes the same film the same bytes on
     // every machine (a farm's node restricted to two cores included).
-    c.thread_count = 4;
+    c.thread_count = 1;
     av_opt_set_int(c.priv_data, "crf", quality, 0);
     if (kind == VideoFormat::H264) {
         av_opt_set(c.priv_data, "preset", "fast", 0);

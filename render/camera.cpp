@@ -8,9 +8,15 @@ namespace {
 
 constexpr int side = 700;
 
+// floor(scaled) within [0, side - 1], without std::floor's switches of
+// the x87 rounding mode (each a pipeline stall, once per point): the double
+// nearest scaled, truncated by the vector unit, is floor(scaled) or one more.
 std::int32_t canvasIndex(long double scaled)
 {
-    return static_cast<std::int32_t>(std::clamp(std::floor(scaled), 0.0L, static_cast<long double>(side - 1)));
+    if (!(scaled > 0)) return 0;  // NaN included
+    if (scaled >= side - 1) return side - 1;
+    const auto index = static_cast<std::int32_t>(static_cast<double>(scaled));
+    return static_cast<long double>(index) > scaled ? index - 1 : index;
 }
 
 }  // namespace
