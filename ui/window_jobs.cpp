@@ -4,13 +4,12 @@
 #include "ui/job_queue.h"
 #include "ui/jobs_window.h"
 #include "ui/main_window.h"
+#include "ui/offer_bar.h"
 
 #include "ui_main_window.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 void MainWindow::createJobs()
@@ -73,35 +72,13 @@ void MainWindow::updateJobsIndicator()
 
 void MainWindow::offerKeptJobs()
 {
-    const std::size_t kept = jobs_->keptFiles().size();
+    const auto kept = static_cast<int>(jobs_->keptFiles().size());
     if (kept == 0) return;
-    auto* bar = new QFrame(ui_->Image1);
-    bar->setObjectName("keptJobsOffer");
-    bar->setAccessibleName(tr("Unfinished jobs"));
-    bar->setStyleSheet("QFrame#keptJobsOffer { background: rgba(0, 0, 0, 200); border-radius: 4px; }"
-                       "QLabel { color: white; }");
-    auto* text = new QLabel(tr("%n unfinished job(s) were kept", "", static_cast<int>(kept)), bar);
-    auto* resume = new QPushButton(tr("Resume"), bar);
-    auto* discard = new QPushButton(tr("Discard"), bar);
-    resume->setObjectName("resumeKeptJobs");
-    discard->setObjectName("discardKeptJobs");
-    resume->setAccessibleDescription(tr("Goes on with the jobs left unfinished when the program last closed"));
-    discard->setAccessibleDescription(tr("Gives up the jobs left unfinished and removes what they made"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 4, 4, 4);
-    row->addWidget(text);
-    row->addWidget(resume);
-    row->addWidget(discard);
-    connect(resume, &QPushButton::clicked, this, [this, bar] {
-        bar->deleteLater();
-        jobs_->resumeKept();
-    });
-    connect(discard, &QPushButton::clicked, this, [this, bar] {
-        bar->deleteLater();
-        jobs_->discardKept();
-    });
-    bar->adjustSize();
-    bar->move((ui_->Image1->width() - bar->width()) / 2, ui_->Image1->height() - bar->height() - 48);
-    bar->show();
-    bar->raise();
+    showOfferBar(
+        ui_->Image1, "keptJobsOffer", tr("Unfinished jobs"), tr("%n unfinished job(s) were kept", "", kept),
+        {{"resumeKeptJobs", tr("Resume"), tr("Goes on with the jobs left unfinished when the program last closed"),
+          [this] { jobs_->resumeKept(); }},
+         {"discardKeptJobs", tr("Discard"), tr("Gives up the jobs left unfinished and removes what they made"),
+          [this] { jobs_->discardKept(); }}},
+        -48);
 }
