@@ -81,21 +81,27 @@ int variationsCommand(const QStringList& arguments)
     createOutputFolder(folder);
     ProgressBar bar("pictures", count);
     std::uint32_t next = 0;
+    int found = 0;
     for (int index = 0; index < count; ++index) {
         // One tile at a time: the same candidates, in the same order, as a
-        // grid of all of them.
+        // grid of all of them. A tile none of whose tries changed a pixel
+        // is none: the picture itself is not written again.
         const CandidateGrid grid = makeCandidateGrid(base, choice, next, 1, document.workers);
         next = grid.nextIndex;
-        if (grid.tiles.empty()) throw Error("no pass of the variations of " + input + " could be drawn");
+        bar.update(static_cast<double>(index + 1) / count);
+        if (grid.tiles.empty()) continue;
         refusingTakenNames([&] {
             const std::string notice =
-                saveCandidate(document, base, grid.tiles.front(), pictureName(folder, input, choice.seed, index),
+                saveCandidate(document, base, grid.tiles.front(), pictureName(folder, input, choice.seed, found),
                               overwrite ? Placement::Replace : Placement::NewName, screen);
             if (!notice.empty()) std::fprintf(stderr, "velto022: note: %s\n", notice.c_str());
         });
-        bar.update(static_cast<double>(index + 1) / count);
+        ++found;
     }
-    reportWritten(static_cast<std::size_t>(count), "picture with its .ini and .json,",
+    if (found == 0) throw Error("no variation of " + input + " changed the picture; none was written");
+    if (found < count)
+        std::fprintf(stderr, "velto022: note: %d of the %d variations asked for changed the picture\n", found, count);
+    reportWritten(static_cast<std::size_t>(found), "picture with its .ini and .json,",
                   "pictures, each with its .ini and .json,", folder);
     return 0;
 }

@@ -115,7 +115,7 @@ TEST(CandidateGrid, TheSamePictureOffersTheSameGridAndMoreOffersTheNext)
     EXPECT_NE(seeded.tiles.front().settings, first.tiles.front().settings);
 }
 
-TEST(CandidateGrid, WhereNoCandidateShowsAnythingEachTileSettlesForItsBestTry)
+TEST(CandidateGrid, WhereNoCandidateChangesAPixelNoTileIsOffered)
 {
     // Black toward black: no pass can change a pixel of the cleared canvas.
     Picture picture(1, 0);
@@ -126,10 +126,10 @@ TEST(CandidateGrid, WhereNoCandidateShowsAnythingEachTileSettlesForItsBestTry)
     choice.locked[static_cast<int>(ParameterGroup::Colour)] = true;
     const CandidateGrid grid =
         makeCandidateGrid(captureVariationBase(picture.document), choice, 0, 4, picture.document.workers);
-    ASSERT_EQ(grid.tiles.size(), 4u);
+    // Every try of every tile was made, and none is offered: it would be the
+    // picture itself again.
+    EXPECT_TRUE(grid.tiles.empty());
     EXPECT_EQ(grid.nextIndex, 4u * triesPerTile);
-    EXPECT_FALSE(grid.tiles[0].showsSomething());
-    EXPECT_EQ(grid.tiles[0].changedShare, 0.0);
 }
 
 TEST(TakeCandidate, DrawsThePreviewExactlyKeepsTheGeneratorAndReplaysFromItsSavedRecord)

@@ -216,7 +216,7 @@ void VariationsWindow::showGrid(std::shared_ptr<velto::CandidateGrid> grid, unsi
         tiles_->addWidget(cell, tile / side, tile % side);
     }
     more_->setEnabled(true);
-    status_->setText(grid_.tiles.empty() ? tr("No variation of this picture could be drawn") : QString());
+    status_->setText(grid_.tiles.empty() ? tr("No variation of this picture changes it") : QString());
 }
 
 void VariationsWindow::showFailure(const QString& message, unsigned generation)

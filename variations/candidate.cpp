@@ -40,6 +40,10 @@ void measure(const std::vector<std::uint8_t>& before, const Canvas& after, Candi
     for (const auto& [colour, count] : colours) commonest = std::max(commonest, count);
     candidate.changedShare = double(changed) / samples;
     candidate.commonestShare = double(commonest) / samples;
+    candidate.changesAPixel = changed > 0;
+    for (int row = 0; row < Canvas::size && !candidate.changesAPixel; ++row)
+        candidate.changesAPixel =
+            std::memcmp(before.data() + row * Canvas::rowBytes, after.rowFromTop(row), Canvas::rowBytes) != 0;
 }
 
 void copyPixels(const VariationBase& base, Canvas& canvas)

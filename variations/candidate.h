@@ -43,6 +43,8 @@ struct Candidate {
     // share the commonest colour afterwards (both 0 to 1).
     double changedShare = 0;
     double commonestShare = 0;
+    // Whether the pass changed any pixel at all (every pixel compared).
+    bool changesAPixel = false;
 
     // Whether the tile would show something: the pass completed, changed
     // more than a speck and did not leave the picture nearly one colour.

@@ -19,10 +19,12 @@ CandidateGrid makeCandidateGrid(const VariationBase& base, const VariationChoice
                 best = std::move(candidate);
                 break;
             }
-            if (candidate.pass.outcome.completed() && (!best || candidate.changedShare > best->changedShare))
+            if (candidate.pass.outcome.completed() && candidate.changesAPixel &&
+                (!best || candidate.changedShare > best->changedShare))
                 best = std::move(candidate);
         }
-        // Every try failed: the tile is left out rather than show a broken pass.
+        // Every try failed or changed nothing: the tile is left out rather
+        // than show a broken pass or the picture itself again.
         if (best) grid.tiles.push_back(std::move(*best));
     }
     return grid;

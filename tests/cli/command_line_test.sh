@@ -69,6 +69,18 @@ done
   "$(( $(grep -c '"stopPixel"' "$work/a/velto022_2_7_1.png.json") + 1 ))" ] || fail "a variation is not one more pass"
 cmp -s "$work/v1/velto022_2_7_1_variation_0_1.png" "$work/v1/velto022_2_7_1_variation_0_2.png" \
   && fail "two variations came out alike"
+# Black toward black on a black canvas: no variation changes a pixel, and
+# none is written; the picture alone is not a variation.
+"$program" random --draws 0 --seed 3 -o "$work/black" > /dev/null
+rm "$work/black/velto022_1_3_1.png"
+sed -i 's/^style1max\(red\|green\|blue\)=.*/style1max\1=0/' "$work/black/velto022_1_3_1.png.ini"
+[ "$(status_of "$program" variations "$work/black/velto022_1_3_1.png.ini" --count 2 --lock colour -o "$work/black")" = 1 ] \
+  || fail "variations that change nothing succeeded: $(cat "$work/out")"
+grep -q "no variation of .* changed the picture; none was written" "$work/err" \
+  || fail "unexpected message: $(cat "$work/err")"
+[ "$(ls "$work/black")" = "$(printf 'velto022_1_3_1.png.ini\nvelto022_1_3_1.png.json')" ] \
+  || fail "variations wrote pictures that change nothing: $(ls "$work/black")"
+rm -r "$work/black"
 "$program" variations "$work/a/velto022_2_7_1.png" --count 1 --seed 5 -o "$work/v1"
 cmp -s "$work/v1/velto022_2_7_1_variation_5_1.png" "$work/v1/velto022_2_7_1_variation_0_1.png" \
   && fail "another seed gave the same variation"
