@@ -174,6 +174,14 @@ void ParameterSet::SetTrackBars()
     UpdateSwatch();
 }
 
+void ParameterSet::setTrackBarsWhereTheyConvert()
+{
+    std::int32_t value = 0;
+    for (const auto& pair : pushOrder())
+        if (tryStrToInt(pair.label->text, value)) pair.slider->setPosition(value);
+    UpdateSwatch();
+}
+
 void ParameterSet::buttonSetFadeClick()
 {
     const std::string fadeValue = labelFadeValue.text;

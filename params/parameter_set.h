@@ -54,6 +54,10 @@ public:
     // Pushes every value label into its slider, stopping at the first label
     // that does not convert.
     void SetTrackBars();
+    // The same, passing over a label that does not convert: it keeps its text
+    // (a saved picture's panel, read back as it was drawn; a pass that reads
+    // it fails as it would have then).
+    void setTrackBarsWhereTheyConvert();
     void buttonSetFadeClick();
     void Button3Click();
     // Fits an offset slider's range to the value v; the caller sets the position.

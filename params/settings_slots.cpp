@@ -73,12 +73,12 @@ SettingsSlots::SettingsSlots(ParameterSet& params, std::string settingsPath)
 
 void SettingsSlots::ReadIniFile(const std::string& slot)
 {
-    loadSlot(store_->read(), slot);
+    loadSlot(store_->read(), slot, false);
 }
 
 void SettingsSlots::readSlotFrom(const IniFile& settings, const std::string& slot)
 {
-    loadSlot(settings, slot);
+    loadSlot(settings, slot, true);
 }
 
 std::string SettingsSlots::slotText(const std::string& slot) const
@@ -88,7 +88,7 @@ std::string SettingsSlots::slotText(const std::string& slot) const
     return ini.text();
 }
 
-void SettingsSlots::loadSlot(const IniFile& ini, const std::string& slot)
+void SettingsSlots::loadSlot(const IniFile& ini, const std::string& slot, bool keepText)
 {
     ParameterSet& p = params_;
     for (const LabelKey& key : labelKeys)
@@ -99,15 +99,21 @@ void SettingsSlots::loadSlot(const IniFile& ini, const std::string& slot)
     // Setting the ranges may pull a slider still standing at the previous
     // slot's offset and rewrite its label, so the stored values are kept
     // here and set below.
-    const std::int32_t xOffset = strToInt(p.labelXOffset.text);
-    p.setOffsetLimits(p.tbXOffset, xOffset);
-    const std::int32_t yOffset = strToInt(p.labelYOffset.text);
-    p.setOffsetLimits(p.tbYOffset, yOffset);
+    std::int32_t xOffset = 0, yOffset = 0;
+    const bool xConverts = keepText ? tryStrToInt(p.labelXOffset.text, xOffset)
+                                    : (xOffset = strToInt(p.labelXOffset.text), true);
+    if (xConverts) p.setOffsetLimits(p.tbXOffset, xOffset);
+    const bool yConverts = keepText ? tryStrToInt(p.labelYOffset.text, yOffset)
+                                    : (yOffset = strToInt(p.labelYOffset.text), true);
+    if (yConverts) p.setOffsetLimits(p.tbYOffset, yOffset);
     p.labelRotate.text = ini.readString("rotate", slot + "rotate", "0");
-    p.tbXOffset.setPosition(xOffset);
-    p.tbYOffset.setPosition(yOffset);
+    if (xConverts) p.tbXOffset.setPosition(xOffset);
+    if (yConverts) p.tbYOffset.setPosition(yOffset);
     p.tbRange.setPosition(ini.readInteger("range", slot + "range", 700));
-    p.SetTrackBars();
+    if (keepText)
+        p.setTrackBarsWhereTheyConvert();
+    else
+        p.SetTrackBars();
 }
 
 void SettingsSlots::WriteIniFile(const std::string& slot, const std::string& fileName, Placement placement)

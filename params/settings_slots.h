@@ -40,7 +40,9 @@ public:
     void WriteIniFile(const std::string& slot, const std::string& fileName, Placement placement = Placement::Replace);
 
 private:
-    void loadSlot(const IniFile& ini, const std::string& slot);
+    // keepText: a value text that does not convert stays as it is, its
+    // slider where it was (a picture's own panel), instead of stopping there.
+    void loadSlot(const IniFile& ini, const std::string& slot, bool keepText);
     void writeSlot(IniFile& ini, const std::string& slot) const;
 
     ParameterSet& params_;

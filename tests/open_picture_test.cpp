@@ -176,15 +176,15 @@ TEST_F(Reopen, AFileThatIsNotAPictureIsNamedAndChangesNothing)
         EXPECT_EQ(panelTexts(opening), panel) << c.name;
         EXPECT_TRUE(sameCanvas(opening, unchanged)) << c.name;
     }
-    // A sidecar whose slot does not convert undoes its partial load (a
-    // record and sidecar without their PNG: nothing overrides them).
+    // A sidecar whose text does not convert is a picture all the same: the
+    // text is kept as it was (a record and sidecar without their PNG:
+    // nothing overrides them).
     saving.btnDrawClick("btnDraw");
     saving.btnSaveClick();
     writeFile(second.file("alone.png.json"), readFile(savedPng() + ".json"));
     writeFile(second.file("alone.png.ini"), "[width]\nstyle1width=wide\n");
-    EXPECT_THROW(opening.openPicture(second.file("alone.png.json")), Error);
-    EXPECT_EQ(panelTexts(opening), panel);
-    EXPECT_TRUE(sameCanvas(opening, unchanged));
+    opening.openPicture(second.file("alone.png.json"));
+    EXPECT_EQ(opening.document.params.labelWidth.text, "wide");
 }
 
 // Reading a picture touches no document: it reports its replay pass by pass
@@ -260,4 +260,37 @@ TEST_F(Reopen, APngsOwnRecordWinsOverStaleFilesBesideIt)
     }
     // The same files beside a PNG of the picture's own: nothing to say.
     EXPECT_EQ(readPicture(b, captureParameters(opening.document.params), 1)->notice, "");
+}
+
+// A panel may hold a value text that does not convert ("1e3", an empty
+// label): the picture saves, reopens with the texts as they were, PNG alone
+// or with its files, and its next Draw fails as it would have in the session
+// that saved it.
+TEST_F(Reopen, APictureWithTextsThatDoNotConvertReopensAsItWas)
+{
+    saving.btnDrawClick("btnRandom");
+    saving.document.params.labelMaxRed.text = "1e3";
+    saving.document.params.labelWidth.text = "";
+    saving.btnSaveClick();
+    std::string failure;
+    try {
+        saving.btnDrawClick("btnDraw");
+    } catch (const Error& error) {
+        failure = error.what();
+    }
+    ASSERT_FALSE(failure.empty());
+    const std::string alone = second.file("alone.png");
+    std::filesystem::copy_file(savedPng(), alone);
+    for (const std::string& path : {savedPng(), alone}) {
+        opening.openPicture(path);
+        EXPECT_TRUE(sameCanvas(opening, saving)) << path;
+        EXPECT_EQ(opening.document.params.labelMaxRed.text, "1e3") << path;
+        EXPECT_EQ(opening.document.params.labelWidth.text, "") << path;
+        try {
+            opening.btnDrawClick("btnDraw");
+            ADD_FAILURE() << "a Draw went on from " << path;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), failure) << path;
+        }
+    }
 }
