@@ -68,9 +68,15 @@ PictureTexts readPictureTexts(const std::string& png, const std::atomic<bool>* c
 {
     PictureTexts texts;
     bool recordSeen = false, settingsSeen = false;
+    std::string recordData, settingsData;  // of the private chunks
     for (std::size_t at = 8; at + 12 <= png.size() && !(recordSeen && settingsSeen);) {
         const std::size_t length = pngNumberAt(png, at);
         if (length > png.size() - at - 12 || png.compare(at + 4, 4, "IEND") == 0) break;
+        // Pieces beyond what the longest text compresses to are not kept.
+        if (png.compare(at + 4, 4, recordChunk) == 0 && recordData.size() < maxPictureTextBytes)
+            recordData.append(png, at + 8, length);
+        if (png.compare(at + 4, 4, settingsChunk) == 0 && settingsData.size() < maxPictureTextBytes)
+            settingsData.append(png, at + 8, length);
         if (png.compare(at + 4, 4, "iTXt") == 0) {
             if (!recordSeen && isTextOf(png, at + 8, length, recordKeyword)) {
                 recordSeen = true;
@@ -82,6 +88,12 @@ PictureTexts readPictureTexts(const std::string& png, const std::atomic<bool>* c
         }
         at += length + 12;
     }
+    if (!recordSeen && !recordData.empty() &&
+        !inflateAtMost(recordData.data(), recordData.size(), maxRecordFileBytes, texts.record, cancel))
+        texts.record.clear();
+    if (!settingsSeen && !settingsData.empty() &&
+        !inflateAtMost(settingsData.data(), settingsData.size(), IniFile::maxSettingsBytes, texts.settings, cancel))
+        texts.settings.clear();
     if (cancel && cancel->load()) return {};
     return texts;
 }

@@ -100,11 +100,11 @@ void SettingsSlots::loadSlot(const IniFile& ini, const std::string& slot, bool k
     // slot's offset and rewrite its label, so the stored values are kept
     // here and set below.
     std::int32_t xOffset = 0, yOffset = 0;
-    const bool xConverts = keepText ? tryStrToInt(p.labelXOffset.text, xOffset)
-                                    : (xOffset = strToInt(p.labelXOffset.text), true);
+    const bool xConverts =
+        keepText ? tryStrToInt(p.labelXOffset.text, xOffset) : (xOffset = strToInt(p.labelXOffset.text), true);
     if (xConverts) p.setOffsetLimits(p.tbXOffset, xOffset);
-    const bool yConverts = keepText ? tryStrToInt(p.labelYOffset.text, yOffset)
-                                    : (yOffset = strToInt(p.labelYOffset.text), true);
+    const bool yConverts =
+        keepText ? tryStrToInt(p.labelYOffset.text, yOffset) : (yOffset = strToInt(p.labelYOffset.text), true);
     if (yConverts) p.setOffsetLimits(p.tbYOffset, yOffset);
     p.labelRotate.text = ini.readString("rotate", slot + "rotate", "0");
     if (xConverts) p.tbXOffset.setPosition(xOffset);

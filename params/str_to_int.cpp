@@ -10,9 +10,12 @@ namespace {
 int digitValue(char c, int base)
 {
     int value = -1;
-    if (c >= '0' && c <= '9') value = c - '0';
-    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
     return value < base ? value : -1;
 }
 
@@ -60,8 +63,7 @@ bool tryStrToInt(std::string_view text, std::int32_t& value)
 std::int32_t strToInt(std::string_view text)
 {
     std::int32_t value = 0;
-    if (!tryStrToInt(text, value))
-        throw Error("'" + std::string(text) + "' is not a valid integer value");
+    if (!tryStrToInt(text, value)) throw Error("'" + std::string(text) + "' is not a valid integer value");
     return value;
 }
 

@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool pngcheck x11-utils python3 ffmpeg stress-ng
   slurmctld slurmd slurm-client munge iproute2
   dpkg-dev file desktop-file-utils appstream lintian bash-completion man-db
+  python3-pil imagemagick libvips-tools libgdk-pixbuf2.0-bin
   "$@"
 )
 
