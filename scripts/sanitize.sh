@@ -11,11 +11,12 @@ source "$root/scripts/compiler-cache.sh"
 asan="$root/build-asan"
 cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_SANITIZE=address,undefined,float-cast-overflow \
   "${cache_launcher[@]}" > /dev/null
-cmake --build "$asan" -j "$(nproc)" --target velto022 velto_tests velto_ui_tests
+cmake --build "$asan" -j "$(nproc)" --target velto022 velto_tests velto_ui_tests velto_reader_tests
 # The exact pass's forty sets run whole in the plain build; here a sample:
 # sets 0 to 4 (every style, ordinary) and 20 to 24 (every style, stressed).
 sampled_out='ExactPassSet\.GivesTheBitsOfThePlainPassWithTheLibrarySine/([5-9]|1[0-9]|2[5-9]|3[0-9])$'
-# Neither the package nor the layers' checks run code that was sanitized.
+# Neither the package nor the layers' checks run code that was sanitized, and
+# the readers' test times other programs' readers more than this program.
 unsanitized='^(Package|Layers|PictureReaders)\.'
 window='^(WindowFixture|WindowStartUp|MessageForBox|EndToEnd)\.'
 # Qt and the font libraries keep caches until exit, which the leak checker
