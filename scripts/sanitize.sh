@@ -16,7 +16,7 @@ cmake --build "$asan" -j "$(nproc)" --target velto022 velto_tests velto_ui_tests
 # sets 0 to 4 (every style, ordinary) and 20 to 24 (every style, stressed).
 sampled_out='ExactPassSet\.GivesTheBitsOfThePlainPassWithTheLibrarySine/([5-9]|1[0-9]|2[5-9]|3[0-9])$'
 # Neither the package nor the layers' checks run code that was sanitized, and
-# the readers' test times other programs' readers more than this program.
+# the readers' test checks other programs' readers, not this program's code.
 unsanitized='^(Package|Layers|PictureReaders)\.'
 window='^(WindowFixture|WindowStartUp|MessageForBox|EndToEnd)\.'
 # Qt and the font libraries keep caches until exit, which the leak checker
