@@ -1,6 +1,7 @@
 #include "render/worker_pool.h"
 
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -9,9 +10,10 @@ namespace velto {
 
 void runInBackground()
 {
-    // Linux schedules each thread on its own: 0 names the calling thread.
-    const sched_param none{};
-    sched_setscheduler(0, SCHED_IDLE, &none);
+    // Linux schedules each thread on its own. Nice 10 weighs a tenth of a
+    // normal thread: a Draw takes the cores, yet a busy machine (another
+    // program's work) never starves the job outright, as the idle class would.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 }
 
 WorkerPool::WorkerPool(int threads, ThreadPriority priority)

@@ -11,8 +11,8 @@
 namespace velto {
 
 // How a pool's threads share the processors with the rest of the program:
-// a background pool's threads run only when nothing else wants a core, so
-// that long work behind the window never slows a Draw.
+// a background pool's threads give way to the others (at nice 10), so that
+// long work behind the window hardly slows a Draw.
 enum class ThreadPriority { Normal, Background };
 
 // Makes the calling thread a background one (ThreadPriority::Background).
