@@ -18,14 +18,13 @@ public:
     ParameterSet(const ParameterSet&) = delete;
     ParameterSet& operator=(const ParameterSet&) = delete;
 
-    ValueLabel labelFadeMin, labelFadeRange, labelMaxRed, labelMaxGreen, labelMaxBlue,
-        labelBGColor, labelSpazMin, labelSpazRange, labelWidth, labelXM1, labelXM2, labelYM1,
-        labelYM2, labelXRand, labelYRand, labelXOffset, labelYOffset, labelRange, labelRotate;
+    ValueLabel labelFadeMin, labelFadeRange, labelMaxRed, labelMaxGreen, labelMaxBlue, labelBGColor, labelSpazMin,
+        labelSpazRange, labelWidth, labelXM1, labelXM2, labelYM1, labelYM2, labelXRand, labelYRand, labelXOffset,
+        labelYOffset, labelRange, labelRotate;
     ValueLabel labelFadeValue, Label16, labelXorigin, labelYorigin;
 
-    Slider tbFadeMin, tbFadeRange, tbMaxRed, tbMaxGreen, tbMaxBlue, tbBGColor, tbStrength,
-        tbSpazMin, tbSpazRange, tbWidth, tbXM1, tbXM2, tbYM1, tbYM2, tbXrand, tbYRand,
-        tbXOffset, tbYOffset, tbRange, tbRotate;
+    Slider tbFadeMin, tbFadeRange, tbMaxRed, tbMaxGreen, tbMaxBlue, tbBGColor, tbStrength, tbSpazMin, tbSpazRange,
+        tbWidth, tbXM1, tbXM2, tbYM1, tbYM2, tbXrand, tbYRand, tbXOffset, tbYOffset, tbRange, tbRotate;
 
     // labelColorSwatch: empty until first computed, when it shows its panel's colour.
     std::optional<Color> swatchColor;
