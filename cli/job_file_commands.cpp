@@ -11,28 +11,14 @@
 #include <filesystem>
 
 namespace velto::cli {
-namespace {
-
-int wholeNumber(const QString& text, const char* name, int min, int max)
-{
-    bool ok = false;
-    const long long value = text.toLongLong(&ok);
-    if (!ok || value < min || value > max)
-        throw UsageError(std::string(name) + " takes a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not '" + text.toLatin1().toStdString() + "'");
-    return static_cast<int>(value);
-}
-
-}  // namespace
-
 int runSliceCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
     setUpParser(parser, commandSpec(QStringLiteral("run-slice")));
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 3) throw UsageError("give the job file, the slice I and the count N");
-    const int slices = wholeNumber(parser.positionalArguments().at(2), "N", 1, 1000000);
-    const int slice = wholeNumber(parser.positionalArguments().at(1), "I", 1, slices);
+    const auto slices = static_cast<int>(wholeNumber(parser.positionalArguments().at(2), "N", 1, 1000000));
+    const auto slice = static_cast<int>(wholeNumber(parser.positionalArguments().at(1), "I", 1, slices));
     const Job job = readJobFile(pathArgument(parser.positionalArguments().first()));
     runCommandJob(job, JobStep::Slice, threadsAsked(parser), true, velto::slice(job, slice - 1, slices));
     std::printf("made slice %d of %d of %s\n", slice, slices, job.output.c_str());

@@ -13,16 +13,20 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments)
     return false;
 }
 
+std::int64_t wholeNumber(const QString& text, const std::string& what, std::int64_t min, std::int64_t max)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < min || value > max)
+        throw UsageError(what + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                         ", not '" + text.toLatin1().toStdString() + "'");
+    return value;
+}
+
 std::int64_t numberOption(const QCommandLineParser& parser, const QString& name, std::int64_t min, std::int64_t max,
                           std::int64_t fallback)
 {
-    if (!parser.isSet(name)) return fallback;
-    bool ok = false;
-    const qlonglong value = parser.value(name).toLongLong(&ok);
-    if (!ok || value < min || value > max)
-        throw UsageError("--" + name.toStdString() + " takes a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not '" + parser.value(name).toLatin1().toStdString() + "'");
-    return value;
+    return parser.isSet(name) ? wholeNumber(parser.value(name), "--" + name.toStdString(), min, max) : fallback;
 }
 
 std::string pathArgument(const QString& argument)

@@ -12,6 +12,9 @@ namespace velto::cli {
 // Parses the arguments; --help prints the usage and returns false.
 bool parseArguments(QCommandLineParser& parser, const QStringList& arguments);
 
+// A whole number within [min, max] given as text; what names it in the
+// usage error ("--scale", "N").
+std::int64_t wholeNumber(const QString& text, const std::string& what, std::int64_t min, std::int64_t max);
 // An option's whole number within [min, max], or its fallback when absent.
 std::int64_t numberOption(const QCommandLineParser& parser, const QString& name, std::int64_t min, std::int64_t max,
                           std::int64_t fallback);
