@@ -36,6 +36,11 @@ const OptionSpec tasks = value({QStringLiteral("tasks")},
                                QStringLiteral("How many array tasks share the work (default 4)."), QStringLiteral("N"));
 const OptionSpec partition =
     value({QStringLiteral("partition")}, QStringLiteral("The Slurm partition to run in."), QStringLiteral("P"));
+const OptionSpec palette =
+    value({QStringLiteral("palette")},
+          QStringLiteral("Draw each pass's colour from a palette: GIMP .gpl, Adobe .ase, .map of \"R G B\" lines\nor "
+                         "a list of hex colours."),
+          QStringLiteral("FILE"), {Kind::Files, QStringLiteral("@(gpl|ase|map|txt|hex)")});
 const ArgumentSpec picture{QStringLiteral("INPUT"), QStringLiteral("The picture's PNG, or its .json record."), {}};
 
 // What a film is (film, and farm film which hands it to its tasks).
@@ -124,6 +129,7 @@ QList<CommandSpec> makeTable()
             value({QStringLiteral("index")},
                   QStringLiteral("Only picture n of the batch (from 1), as the whole batch makes it: for job arrays."),
                   QStringLiteral("N")),
+            palette,
             jobFile,
             overwrite,
         }};
@@ -144,6 +150,7 @@ QList<CommandSpec> makeTable()
                   QStringLiteral("S"), {Kind::Words, QStringLiteral("slight medium wild")}),
             value({QStringLiteral("seed")},
                   QStringLiteral("Another set of variations of the same picture (default 0)."), QStringLiteral("S")),
+            palette,
             value({QStringLiteral("o"), QStringLiteral("output")},
                   QStringLiteral("Folder for the pictures (default: the current one)."), QStringLiteral("DIR"),
                   folders),
@@ -214,6 +221,7 @@ QList<CommandSpec> makeTable()
             value({QStringLiteral("draws")}, QStringLiteral("Random draws per picture (default 1)."),
                   QStringLiteral("D")),
             value({QStringLiteral("count")}, QStringLiteral("How many pictures (default 1)."), QStringLiteral("C")),
+            palette,
             value({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Folder for the pictures."),
                   QStringLiteral("DIR"), folders),
             partition,

@@ -179,10 +179,10 @@ int farmRandom(const QStringList& arguments)
     const auto draws = numberOption(parser, QStringLiteral("draws"), 0, 4999, 1);
     const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 100000, 1));
     const std::string output = requiredOutput(parser);
-    const Job job{
-        {},
-        output,
-        RandomBatchWork{static_cast<int>(style), static_cast<std::uint32_t>(seed), static_cast<int>(draws), count, 1}};
+    const Job job{{},
+                  output,
+                  RandomBatchWork{static_cast<int>(style), static_cast<std::uint32_t>(seed), static_cast<int>(draws),
+                                  count, 1, paletteAsked(parser)}};
     // Checked here, once: each task then writes its own picture, the same
     // bytes however often it runs.
     for (const std::string& file : outputs(job)) refuseToReplace(file, overwriteAsked(parser));

@@ -1,5 +1,7 @@
 #include "cli/option_values.h"
 
+#include "palettes/palette_files.h"
+
 #include <cstdio>
 
 namespace velto::cli {
@@ -42,6 +44,12 @@ int threadsAsked(const QCommandLineParser& parser)
 bool overwriteAsked(const QCommandLineParser& parser)
 {
     return parser.isSet(QStringLiteral("overwrite"));
+}
+
+std::optional<Palette> paletteAsked(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(QStringLiteral("palette"))) return std::nullopt;
+    return readPaletteFile(pathArgument(parser.value(QStringLiteral("palette"))));
 }
 
 }  // namespace velto::cli

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cli/usage_error.h"
+#include "params/palette.h"
 
 #include <QCommandLineParser>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velto::cli {
@@ -25,6 +27,9 @@ bool overwriteAsked(const QCommandLineParser& parser);
 
 // -j N: threads to use, 0 (the default) for every core.
 int threadsAsked(const QCommandLineParser& parser);
+
+// --palette FILE: the palette read from the file, if asked.
+std::optional<Palette> paletteAsked(const QCommandLineParser& parser);
 
 // A path given on the command line (each byte read as one character), as
 // the bytes the file system takes.

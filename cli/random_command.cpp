@@ -1,4 +1,4 @@
-// velto022 random [--style N] [--seed S] [--draws D] [--count C] [-s K] [-o DIR] [-j N] [--overwrite]
+// velto022 random [--style N] [--seed S] [--draws D] [--count C] [-s K] [--palette F] [-o DIR] [-j N] [--overwrite]
 #include "cli/job_command_run.h"
 #include "cli/command_table.h"
 #include "cli/option_values.h"
@@ -30,6 +30,7 @@ int randomCommand(const QStringList& arguments)
     if (only > 0 && parser.isSet(QStringLiteral("job")))
         throw UsageError("--job writes a whole batch's job, no --index");
     batch.scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));
+    batch.palette = paletteAsked(parser);
     const std::string folder =
         parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
     const Job job{{}, folder, batch};

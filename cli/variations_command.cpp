@@ -1,4 +1,5 @@
-// velto022 variations INPUT [--count N] [--lock GROUPS] [--strength S] [--seed S] [-o DIR] [-j N] [--overwrite]
+// velto022 variations INPUT [--count N] [--lock GROUPS] [--strength S] [--seed S] [--palette F] [-o DIR] [-j N]
+// [--overwrite]
 #include "cli/command_table.h"
 #include "cli/option_values.h"
 #include "cli/output_files.h"
@@ -77,6 +78,7 @@ int variationsCommand(const QStringList& arguments)
     document.start(0);
     if (const std::string notice = document.open(input); !notice.empty())
         std::fprintf(stderr, "velto022: note: %s\n", notice.c_str());
+    if (const std::optional<Palette> palette = paletteAsked(parser)) document.params.palette = palette;
     const VariationBase base = captureVariationBase(document);
     createOutputFolder(folder);
     ProgressBar bar("pictures", count);

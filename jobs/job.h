@@ -2,8 +2,10 @@
 
 #include "export/picture_texts.h"
 #include "film/film_plan.h"
+#include "params/palette.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,13 +30,15 @@ struct FilmWork {
 
 // A batch of random pictures into a folder: picture n (from 1) from the
 // style's default settings and draws Random draws from generator state
-// seed + n - 1, each with its .ini and .json.
+// seed + n - 1, each with its .ini and .json; with a palette, Random takes
+// its colours from it.
 struct RandomBatchWork {
     int style = 1;
     std::uint32_t seed = 0;
     int draws = 1;
     int count = 1;
     int scale = 1;
+    std::optional<Palette> palette;
 };
 
 // An output to make, as a plain value: the picture as it was when the job

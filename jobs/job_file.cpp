@@ -93,8 +93,21 @@ Json workJson(const FilmWork& work)
 
 Json workJson(const RandomBatchWork& work)
 {
-    return {{"kind", "random batch"}, {"style", work.style}, {"seed", work.seed},
-            {"draws", work.draws},    {"count", work.count}, {"scale", work.scale}};
+    Json json{{"kind", "random batch"}, {"style", work.style}, {"seed", work.seed},
+              {"draws", work.draws},    {"count", work.count}, {"scale", work.scale}};
+    if (work.palette)
+        json["palette"] = {{"name", textJson(work.palette->name)}, {"colours", hexColoursText(work.palette->colours)}};
+    return json;
+}
+
+Palette paletteFrom(const Json& json)
+{
+    const std::optional<std::vector<Color>> colours = hexColours(json.at("colours").get<std::string>());
+    if (!colours) throw Error("\"palette\" holds a word that is not a colour like #264653");
+    if (colours->size() < minPaletteColours || colours->size() > maxPaletteColours)
+        throw Error("\"palette\" holds " + std::to_string(colours->size()) + " colours, not " +
+                    std::to_string(minPaletteColours) + " to " + std::to_string(maxPaletteColours));
+    return {textFrom(json.at("name")), *colours};
 }
 
 Job jobFrom(const Json& json)
@@ -138,6 +151,7 @@ Job jobFrom(const Json& json)
         work.draws = numberIn(json, "draws", 0, static_cast<int>(maxRecordedPasses) - 1);
         work.count = numberIn(json, "count", 1, 100000);
         work.scale = numberIn(json, "scale", 1, 32);
+        if (json.contains("palette")) work.palette = paletteFrom(json.at("palette"));
         job.work = work;
     } else {
         throw Error("its kind \"" + kind + "\" is none of \"large render\", \"film\", \"film frames\", " +

@@ -19,6 +19,7 @@ void makeRandomPicture(const RandomBatchWork& work, int index, const std::string
     PictureDocument document(std::make_unique<SettingsInMemory>(), screen, threads);
     document.start(seed);
     document.chooseStyle(work.style);
+    document.params.palette = work.palette;
     document.draw.generator.randomState = seed;
     for (int k = 0; k < work.draws; ++k) document.pass(PassKind::Random);
     if (work.scale == 1) {

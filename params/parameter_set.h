@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/color.h"
+#include "params/palette.h"
 #include "params/slider.h"
 #include "params/value_label.h"
 
@@ -28,6 +29,8 @@ public:
 
     // labelColorSwatch: empty until first computed, when it shows its panel's colour.
     std::optional<Color> swatchColor;
+    // The colours Random draws from; none: each channel drawn from 0 to 254.
+    std::optional<Palette> palette;
 
     void tbFadeMinChange(Slider& sender);
     void tbFadeRangeChange(Slider& sender);

@@ -9,6 +9,7 @@ ParameterSnapshot captureParameters(ParameterSet& params)
     for (const Slider* slider : params.sliders())
         snapshot.sliders.push_back({slider->min(), slider->max(), slider->position()});
     snapshot.swatchColor = params.swatchColor;
+    snapshot.palette = params.palette;
     return snapshot;
 }
 
@@ -22,6 +23,7 @@ void restoreParameters(ParameterSet& params, const ParameterSnapshot& snapshot)
         sliders[k]->restore(s.min, s.max, s.position);
     }
     params.swatchColor = snapshot.swatchColor;
+    params.palette = snapshot.palette;
 }
 
 }  // namespace velto

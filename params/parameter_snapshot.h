@@ -10,7 +10,7 @@
 
 namespace velto {
 
-// Every label, slider and the swatch of a parameter set at one moment.
+// Every label, slider, the swatch and the palette of a parameter set at one moment.
 struct ParameterSnapshot {
     struct SliderState {
         std::int32_t min, max, position;
@@ -19,6 +19,7 @@ struct ParameterSnapshot {
     std::vector<ValueLabel> labels;
     std::vector<SliderState> sliders;
     std::optional<Color> swatchColor;
+    std::optional<Palette> palette;
     friend bool operator==(const ParameterSnapshot&, const ParameterSnapshot&) = default;
 };
 

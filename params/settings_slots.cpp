@@ -34,6 +34,32 @@ constexpr LabelKey labelKeys[] = {
     {&ParameterSet::labelYRand, "xyrand", "yrand", "1"},
 };
 
+// A slot's palette: its name and colours in section "palette". A slot
+// without one writes nothing, so its text is as it always was.
+constexpr const char* paletteSection = "palette";
+
+std::optional<Palette> slotPalette(const IniFile& ini, const std::string& slot)
+{
+    const std::optional<std::vector<Color>> colours = hexColours(ini.readString(paletteSection, slot + "colors", ""));
+    if (!colours || colours->size() < minPaletteColours || colours->size() > maxPaletteColours) return std::nullopt;
+    return Palette{ini.readString(paletteSection, slot + "name", ""), *colours};
+}
+
+void writeSlotPalette(IniFile& ini, const std::string& slot, const std::optional<Palette>& palette)
+{
+    const std::string colorsKey = slot + "colors";
+    if (!palette) {
+        // A palette once saved into the slot is cleared, not left to come back.
+        if (!ini.readString(paletteSection, colorsKey, "").empty()) ini.writeString(paletteSection, colorsKey, "");
+        return;
+    }
+    std::string name = palette->name;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    ini.writeString(paletteSection, slot + "name", name);
+    ini.writeString(paletteSection, colorsKey, hexColoursText(palette->colours));
+}
+
 }  // namespace
 
 std::string settingsPathFor(const std::string& executablePath)
@@ -110,6 +136,7 @@ void SettingsSlots::loadSlot(const IniFile& ini, const std::string& slot, bool k
     if (xConverts) p.tbXOffset.setPosition(xOffset);
     if (yConverts) p.tbYOffset.setPosition(yOffset);
     p.tbRange.setPosition(ini.readInteger("range", slot + "range", 700));
+    p.palette = slotPalette(ini, slot);
     if (keepText)
         p.setTrackBarsWhereTheyConvert();
     else
@@ -136,6 +163,7 @@ void SettingsSlots::writeSlot(IniFile& ini, const std::string& slot) const
     ini.writeInteger("offset", slot + "yoffset", p.tbYOffset.position());
     ini.writeInteger("range", slot + "range", p.tbRange.position());
     ini.writeInteger("rotate", slot + "rotate", p.tbRotate.position());
+    writeSlotPalette(ini, slot, p.palette);
 }
 
 }  // namespace velto

@@ -3,6 +3,7 @@
 #include "params/int32_wrap.h"
 #include "params/str_to_int.h"
 
+#include <array>
 #include <string>
 
 namespace velto {
@@ -82,9 +83,11 @@ void setRandomParameters(ParameterSet& p, RandomGenerator& g)
 {
     showValue(p.labelFadeMin, g.Random(500) + 20);
     showValue(p.labelFadeRange, g.Random(2000));
-    showValue(p.labelMaxRed, g.Random(255));
-    showValue(p.labelMaxGreen, g.Random(255));
-    showValue(p.labelMaxBlue, g.Random(255));
+    std::array<std::int32_t, 3> colour{g.Random(255), g.Random(255), g.Random(255)};
+    if (p.palette) colour = colourFromPalette(*p.palette, colour);
+    showValue(p.labelMaxRed, colour[0]);
+    showValue(p.labelMaxGreen, colour[1]);
+    showValue(p.labelMaxBlue, colour[2]);
     showValue(p.labelSpazMin, g.Random(100) + 10);
     showValue(p.labelSpazRange, g.Random(1000));
     showValue(p.labelWidth, g.Random(1000) + 10);

@@ -88,6 +88,14 @@ TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
         writeJobFile(job, folder.file("job.json"));
         EXPECT_EQ(jobText(readJobFile(folder.file("job.json"))), jobText(job));
     }
+    // A batch's palette comes back, and one of a single colour is refused.
+    const Job paletteBatch{{}, "/tmp/d", RandomBatchWork{1, 9, 2, 4, 1, Palette{"Sea", {{1, 2, 3}, {250, 0, 9}}}}};
+    EXPECT_EQ(jobText(jobFromText(jobText(paletteBatch), "f")), jobText(paletteBatch));
+    EXPECT_EQ(std::get<RandomBatchWork>(jobFromText(jobText(paletteBatch), "f").work).palette,
+              std::get<RandomBatchWork>(paletteBatch.work).palette);
+    std::string oneColour = jobText(paletteBatch);
+    oneColour.replace(oneColour.find("#010203 "), 8, "");
+    EXPECT_THROW(jobFromText(oneColour, "f"), Error);
     // The cameras' bits come back exactly.
     const Job flight = film("/tmp/c.mp4");
     Job changed = flight;
@@ -250,7 +258,7 @@ TEST(RandomBatchJob, PicturesMadeWholeOrInSlicesAreTheSameAndARerunKeepsCheckedL
 {
     TempDir folder;
     Runner runner;
-    const Job whole{{}, folder.file("whole"), RandomBatchWork{2, 77, 2, 3, 1}};
+    const Job whole{{}, folder.file("whole"), RandomBatchWork{2, 77, 2, 3, 1, {}}};
     Job sliced = whole;
     sliced.output = folder.file("sliced");
     std::filesystem::create_directories(whole.output);
@@ -263,7 +271,7 @@ TEST(RandomBatchJob, PicturesMadeWholeOrInSlicesAreTheSameAndARerunKeepsCheckedL
         EXPECT_EQ(readFile(outputs(whole)[k]), readFile(outputs(sliced)[k])) << outputs(whole)[k];
     EXPECT_THROW(runJob(whole, runner.run(false)), NameTaken) << "a name taken was written over";
 
-    const Job large{{}, folder.file("large"), RandomBatchWork{1, 5, 1, 2, 2}};
+    const Job large{{}, folder.file("large"), RandomBatchWork{1, 5, 1, 2, 2, {}}};
     std::filesystem::create_directories(large.output);
     ASSERT_TRUE(runJob(large, runner.run(false)));
     const std::map<std::string, ino_t> before = [&] {

@@ -1,6 +1,7 @@
 #include "variations/candidate_settings.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace velto {
@@ -90,6 +91,17 @@ std::vector<CandidateSetting> drawCandidateSettings(const ParameterSet& panel, c
     std::vector<CandidateSetting> settings;
     for (const GroupSlider& entry : groupSliderTable()) {
         if (choice.locked[static_cast<std::size_t>(entry.group)]) continue;
+        if (entry.group == ParameterGroup::Colour && panel.palette) {
+            // The whole colour group at its first slider, the way Random
+            // draws a pass's colour from the palette, whatever the strength.
+            if (entry.slider != &ParameterSet::tbMaxRed) continue;
+            std::array<std::int32_t, 3> draws{};
+            for (std::int32_t& draw : draws) draw = source.Random(255);
+            const std::array<std::int32_t, 3> colour = colourFromPalette(*panel.palette, draws);
+            for (std::size_t k = 0; k < 3; ++k)
+                settings.push_back({groupSliders(ParameterGroup::Colour)[k], colour[k]});
+            continue;
+        }
         const Slider& slider = panel.*entry.slider;
         std::int64_t low = slider.min(), high = slider.max();
         if (choice.strength != VariationStrength::Wild) {

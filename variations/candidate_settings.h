@@ -27,7 +27,8 @@ RandomGenerator candidateGenerator(std::uint32_t pictureState, std::size_t passC
                                    std::uint32_t index);
 
 // New values for the groups not locked, each drawn from source in the
-// groups' order and within its slider's range (and band, by strength).
+// groups' order and within its slider's range (and band, by strength);
+// with a palette on the panel, the colour group is drawn from it as Random does.
 std::vector<CandidateSetting> drawCandidateSettings(const ParameterSet& panel, const VariationChoice& choice,
                                                     RandomGenerator& source);
 
