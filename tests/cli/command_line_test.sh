@@ -69,6 +69,41 @@ done
   "$(( $(grep -c '"stopPixel"' "$work/a/velto022_2_7_1.png.json") + 1 ))" ] || fail "a variation is not one more pass"
 cmp -s "$work/v1/velto022_2_7_1_variation_0_1.png" "$work/v1/velto022_2_7_1_variation_0_2.png" \
   && fail "two variations came out alike"
+# Palettes: a batch with one is the same on every run, each pass's colour
+# within 24 of one of its colours, the palette carried by every picture's
+# settings; variations draw their colours from one; a bad file is one line.
+printf 'GIMP Palette\nName: Two\n250 40 40\n40 40 250\n' > "$work/two.gpl"
+for run in p1 p2; do
+  "$program" random --style 2 --seed 11 --draws 3 --count 2 --palette "$work/two.gpl" -o "$work/$run" > /dev/null
+done
+for file in velto022_2_11_1.png velto022_2_11_2.png.ini velto022_2_11_2.png.json; do
+  cmp -s "$work/p1/$file" "$work/p2/$file" || fail "random --palette gave another $file"
+done
+cmp -s "$work/p1/velto022_2_11_1.png" "$work/a/velto022_2_7_1.png" && fail "the palette changed nothing"
+grep -q '^style2colors=#fa2828 #2828fa$' "$work/p1/velto022_2_11_1.png.ini" \
+  || fail "a picture does not carry its palette: $(cat "$work/p1/velto022_2_11_1.png.ini")"
+near_palette() {  # red green blue: within 24 of 250,40,40 or of 40,40,250
+  awk -v r="$1" -v g="$2" -v b="$3" 'function d(a, c) { return a > c ? a - c : c - a }
+    BEGIN { exit !((d(r,250) <= 24 && d(g,40) <= 24 && d(b,40) <= 24) || (d(r,40) <= 24 && d(g,40) <= 24 && d(b,250) <= 24)) }'
+}
+# Each pass's red, green and blue after the first (the start-up clear's).
+colours_of() { grep -o '"max[A-Za-z]*": [0-9]*' "$1" | awk '{ v[NR % 3] = $2 } NR % 3 == 0 && NR > 3 { print v[0], v[2], v[1] }'; }
+[ "$(colours_of "$work/p1/velto022_2_11_2.png.json" | wc -l)" = 3 ] || fail "the record holds no three colours"
+while read -r red green blue; do
+  near_palette "$red" "$green" "$blue" || fail "a pass's colour $red $green $blue is not the palette's"
+done < <(colours_of "$work/p1/velto022_2_11_2.png.json")
+"$program" variations "$work/p1/velto022_2_11_1.png" --count 2 --lock ring,warp,view --palette "$work/two.gpl" \
+  -o "$work/pv" > /dev/null
+for n in 1 2; do
+  near_palette $(colours_of "$work/pv/velto022_2_11_1_variation_0_$n.png.json" | tail -1) \
+    || fail "variation $n's colour is not the palette's"
+done
+printf 'GIMP Palette\n250 40 40\n300 1 1\n' > "$work/bad.gpl"
+[ "$(status_of "$program" random --palette "$work/bad.gpl" -o "$work/p3")" = 1 ] || fail "a bad palette was taken"
+[ "$(cat "$work/err")" = "velto022 random: Cannot read the palette \"$work/bad.gpl\": line 3 (\"300 1 1\") has 300, not 0 to 255" ] \
+  || fail "unexpected message: $(cat "$work/err")"
+[ -e "$work/p3" ] && fail "a bad palette left a folder"
+rm -r "$work/p1" "$work/p2" "$work/pv" "$work/two.gpl" "$work/bad.gpl"
 # Black toward black on a black canvas: no variation changes a pixel, and
 # none is written; the picture alone is not a variation.
 "$program" random --draws 0 --seed 3 -o "$work/black" > /dev/null
