@@ -52,7 +52,7 @@ velto::FileLocations fileLocations(const std::string& executable)
         QFile::encodeName(QDir::isAbsolutePath(stateHome) ? stateHome : QDir::homePath() + "/.local/state")
             .toStdString();
     return velto::userLocations(place(QStandardPaths::AppConfigLocation), place(QStandardPaths::PicturesLocation),
-                                state);
+                                state, place(QStandardPaths::GenericDataLocation));
 }
 
 // The toolkit's own options that --help-all adds.

@@ -9,15 +9,17 @@ namespace velto {
 
 FileLocations portableLocations(const std::string& executablePath)
 {
-    return {settingsPathFor(executablePath), snapshotBaseName(executablePath), executablePath + ".state"};
+    return {settingsPathFor(executablePath), snapshotBaseName(executablePath), executablePath + ".state",
+            executablePath + ".palettes"};
 }
 
 FileLocations userLocations(const std::string& appConfigFolder, const std::string& picturesFolder,
-                            const std::string& userStateFolder)
+                            const std::string& userStateFolder, const std::string& userDataFolder)
 {
-    const std::filesystem::path config(appConfigFolder), pictures(picturesFolder), state(userStateFolder);
+    const std::filesystem::path config(appConfigFolder), pictures(picturesFolder), state(userStateFolder),
+        data(userDataFolder);
     return {(config / "velto022.ini").string(), (pictures / "Velto022" / "velto022").string(),
-            (state / "velto022").string()};
+            (state / "velto022").string(), (data / "velto022" / "palettes").string()};
 }
 
 bool runsPortable(const std::string& executablePath, bool folderWritable)

@@ -22,6 +22,7 @@ class MainWindow;
 class VariationsWindow;
 class JobQueue;
 class JobsWindow;
+class PalettesWindow;
 class QPushButton;
 
 // The program's window: a thin view of MainWindowModel. Every user event
@@ -57,6 +58,8 @@ public:
     // The list of jobs (Ctrl+J), made on first use.
     JobsWindow* showJobs();
     JobQueue& jobs() { return *jobs_; }
+    // The palettes and the one Random draws from (Ctrl+Shift+P), made on first use.
+    PalettesWindow* showPalettes();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,10 +119,12 @@ private:
     QAction* variationsAction_ = nullptr;
     QAction* filmAction_ = nullptr;
     QAction* jobsAction_ = nullptr;
+    QAction* palettesAction_ = nullptr;
     QPushButton* jobsIndicator_ = nullptr;
     // Destroyed before the model: its background work uses the document's threads.
     std::unique_ptr<VariationsWindow> variations_;
     // The list before the queue it shows.
     std::unique_ptr<JobQueue> jobs_;
     std::unique_ptr<JobsWindow> jobsWindow_;
+    std::unique_ptr<PalettesWindow> palettes_;
 };

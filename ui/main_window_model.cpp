@@ -36,8 +36,9 @@ PassKind passKindOf(const std::string& senderName)
 
 MainWindowModel::MainWindowModel(FileLocations locations, WindowHost& host, const LocalClock& clock)
     : document(std::make_unique<SettingsFile>(locations.settingsFile), host), stateFolder(locations.stateFolder),
-      recent(stateFolder.path()), settingsPath_(std::move(locations.settingsFile)),
-      snapshotBase_(std::move(locations.snapshotBase)), host_(host), clock_(clock)
+      paletteFolder(locations.paletteFolder), recent(stateFolder.path()),
+      settingsPath_(std::move(locations.settingsFile)), snapshotBase_(std::move(locations.snapshotBase)), host_(host),
+      clock_(clock)
 {
 }
 

@@ -29,6 +29,8 @@ public:
     bool chkbxFixOrigin = true;
     // Checked before anything is read from it or kept in it.
     const StateFolder stateFolder;
+    // The user's palettes, a .gpl file each.
+    const std::string paletteFolder;
 
     std::string btnDrawCaption() const { return document.draw.busy() ? "Busy" : "Draw"; }
 

@@ -1,7 +1,8 @@
-// The window's commands beyond its buttons: undo, redo, open, save, export and variations, with
+// The window's commands beyond its buttons: undo, redo, open, save, export, variations and palettes, with
 // their shortcuts, the panel's context menu and dropped files.
 #include "ui/main_window.h"
 
+#include "ui/palettes_window.h"
 #include "ui/picture_widget.h"
 #include "ui/variations_window.h"
 #include "ui_main_window.h"
@@ -71,6 +72,10 @@ void MainWindow::createActions()
     variationsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(variationsAction_, &QAction::triggered, this, &MainWindow::showVariations);
     addAction(variationsAction_);
+    palettesAction_ = new QAction(tr("Palettes…"), this);
+    palettesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(palettesAction_, &QAction::triggered, this, &MainWindow::showPalettes);
+    addAction(palettesAction_);
     aboutAction_ = new QAction(tr("About Velto022"), this);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui_->Image1, &PictureWidget::menuRequested, this, &MainWindow::showMenu);
@@ -104,6 +109,18 @@ VariationsWindow* MainWindow::showVariations()
     return variations_.get();
 }
 
+PalettesWindow* MainWindow::showPalettes()
+{
+    if (!palettes_)
+        palettes_ = std::make_unique<PalettesWindow>(
+            model_, velto::PaletteLibrary(model_.paletteFolder),
+            [this](const std::function<void()>& handler) { run(handler); }, this);
+    palettes_->show();
+    palettes_->raise();
+    palettes_->activateWindow();
+    return palettes_.get();
+}
+
 void MainWindow::openPictureDialog()
 {
     const QString folder = QFile::decodeName(model_.openFolder().c_str());
@@ -123,7 +140,7 @@ void MainWindow::showMenu(QPoint globalPosition)
 {
     updateActions();
     QMenu menu(this);
-    menu.addActions({drawAction_, randomAction_, clearAction_, variationsAction_});
+    menu.addActions({drawAction_, randomAction_, clearAction_, variationsAction_, palettesAction_});
     menu.addSeparator();
     menu.addActions({undoAction_, redoAction_});
     menu.addSeparator();

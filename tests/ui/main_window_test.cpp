@@ -5,6 +5,8 @@
 #include "ui/film_dialog.h"
 #include "ui/job_queue.h"
 #include "ui/jobs_window.h"
+#include "ui/palettes_window.h"
+#include "palettes/builtin_palettes.h"
 #include "jobs/job_parts.h"
 #include "jobs/job_runner.h"
 #include "ui/picture_widget.h"
@@ -32,6 +34,7 @@
 #include <filesystem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -39,7 +42,31 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
+
+// The named controls under widget that a screen reader would announce without a name.
+QStringList unnamedControls(QWidget* widget)
+{
+    QStringList unnamed;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        const QAccessible::Role role = node->role();
+        const bool control = role == QAccessible::Slider || role == QAccessible::PushButton ||
+                             role == QAccessible::ComboBox || role == QAccessible::CheckBox ||
+                             role == QAccessible::StaticText || role == QAccessible::Graphic ||
+                             role == QAccessible::List || role == QAccessible::EditableText;
+        const QObject* object = node->object();
+        const bool valueLabel = object && object->objectName().startsWith("label");
+        if ((control || valueLabel) && object && !object->objectName().isEmpty() &&
+            node->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << object->objectName();
+        for (int k = 0; k < node->childCount(); ++k)
+            if (QAccessibleInterface* child = node->child(k)) walk(child);
+    };
+    walk(QAccessible::queryAccessibleInterface(widget));
+    return unnamed;
+}
 
 struct WindowFixture : ::testing::Test {
     TempDir dir;
@@ -332,18 +359,28 @@ MenuItems menuShownBy(const std::function<void()>& send)
 // picture still only re-centres.
 TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
 {
-    const QStringList expected = {"Draw\tCtrl+D",           "Random\tCtrl+R",        "Clear\tCtrl+L",
-                                  "Variations…\tCtrl+M",    "Undo\tCtrl+Z",          "Redo\tCtrl+Shift+Z",
-                                  "Open…\tCtrl+O",          "Open Recent\t",         "Save\tCtrl+S",
-                                  "Save As…\tCtrl+Shift+S", "Export large…\tCtrl+E", "Export film…\tCtrl+Shift+E",
-                                  "Jobs…\tCtrl+J",          "About Velto022\t"};
+    const QStringList expected = {"Draw\tCtrl+D",
+                                  "Random\tCtrl+R",
+                                  "Clear\tCtrl+L",
+                                  "Variations…\tCtrl+M",
+                                  "Palettes…\tCtrl+Shift+P",
+                                  "Undo\tCtrl+Z",
+                                  "Redo\tCtrl+Shift+Z",
+                                  "Open…\tCtrl+O",
+                                  "Open Recent\t",
+                                  "Save\tCtrl+S",
+                                  "Save As…\tCtrl+Shift+S",
+                                  "Export large…\tCtrl+E",
+                                  "Export film…\tCtrl+Shift+E",
+                                  "Jobs…\tCtrl+J",
+                                  "About Velto022\t"};
     const MenuItems panel = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
         QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
     });
     EXPECT_EQ(panel.items, expected);
-    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, false, false, true, false, true, true, true, true,
-                                          true, true}));  // nothing recent yet
+    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, true, false, false, true, false, true, true, true,
+                                          true, true, true}));  // nothing recent yet
     const MenuItems picture = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
                                 Qt::ShiftModifier);
@@ -372,21 +409,7 @@ TEST_F(WindowFixture, ShortcutsDrawRandomAndClear)
 // "fixed" ticks the fix-origin box.
 TEST_F(WindowFixture, EveryControlHasAnAccessibleName)
 {
-    QStringList unnamed;
-    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
-        const QAccessible::Role role = node->role();
-        const bool control = role == QAccessible::Slider || role == QAccessible::PushButton ||
-                             role == QAccessible::ComboBox || role == QAccessible::CheckBox ||
-                             role == QAccessible::StaticText || role == QAccessible::Graphic;
-        const QObject* object = node->object();
-        const bool valueLabel = object && object->objectName().startsWith("label");
-        if ((control || valueLabel) && object && !object->objectName().isEmpty() &&
-            node->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed << object->objectName();
-        for (int k = 0; k < node->childCount(); ++k)
-            if (QAccessibleInterface* child = node->child(k)) walk(child);
-    };
-    walk(QAccessible::queryAccessibleInterface(&window));
+    const QStringList unnamed = unnamedControls(&window);
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
     for (const char* name : {"tbWidth", "labelWidth", "btnDraw", "ComboBox1", "chkbxFixOrigin", "Image1"})
         EXPECT_FALSE(widget<QWidget>(name)->accessibleName().isEmpty()) << name;
@@ -796,4 +819,88 @@ TEST_F(WindowFixture, ExportFilmWritesTheGrowthOfThePictureAsAVideo)
     // Two passes of one frame each, then a second of five frames, as H.264.
     ASSERT_TRUE(std::filesystem::exists(film + ".mp4"));
     EXPECT_EQ(readFile(film + ".mp4").substr(4, 4), "ftyp");
+}
+
+TEST_F(WindowFixture, PalettesAreKeptEditedImportedAndGiveRandomItsColours)
+{
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* palettes = window.findChild<PalettesWindow*>("PalettesWindow");
+    ASSERT_NE(palettes, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palettes));
+    EXPECT_LE(palettes->sizeHint().width(), 1366);
+    EXPECT_LE(palettes->sizeHint().height(), 768 - 60);
+    EXPECT_LE(palettes->frameGeometry().height(), 768 - 60);
+    EXPECT_TRUE(unnamedControls(palettes).isEmpty()) << unnamedControls(palettes).join(", ").toStdString();
+    // A new user starts with the built-in palettes, each a .gpl file.
+    EXPECT_EQ(palettes->paletteList()->count(), static_cast<int>(velto::builtinPalettes().size()));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("velto022.palettes/Coast.gpl")));
+
+    writeFile(dir.file("two.map"), "250 40 40\n40 40 250\n");
+    palettes->importPalette(QString::fromStdString(dir.file("two.map")));
+    ASSERT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
+    EXPECT_EQ(palettes->paletteList()->currentItem()->text(), "two");
+    EXPECT_EQ(palettes->swatches()->item(1)->text(), "#2828fa");
+    EXPECT_EQ(readFile(dir.file("velto022.palettes/two.gpl")).substr(0, 23), "GIMP Palette\nName: two\n");
+
+    // A picture of three flat colours gives those three.
+    QImage three(30, 10, QImage::Format_RGB32);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 10; ++y)
+            three.setPixel(x, y, x < 10 ? qRgb(255, 0, 0) : x < 20 ? qRgb(0, 255, 0) : qRgb(0, 0, 255));
+    ASSERT_TRUE(three.save(QString::fromStdString(dir.file("three.png"))));
+    palettes->takeFromImage(QString::fromStdString(dir.file("three.png")), 8);
+    EXPECT_EQ(palettes->paletteList()->currentItem()->text(), "three");
+    EXPECT_EQ(palettes->swatches()->count(), 3);
+
+    // A FIFO is refused at once, not waited on.
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    palettes->takeFromImage(QString::fromStdString(dir.file("fifo.png")), 8);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.front().contains("not a regular file")) << reported.front().toStdString();
+    reported.clear();
+
+    // A malformed file is one message and changes nothing.
+    const int count = palettes->paletteList()->count();
+    writeFile(dir.file("bad.gpl"), "GIMP Palette\n1 2 3\n1 2\n");
+    palettes->importPalette(QString::fromStdString(dir.file("bad.gpl")));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.front().contains("line 3")) << reported.front().toStdString();
+    EXPECT_EQ(palettes->paletteList()->count(), count);
+    reported.clear();
+
+    // Random draws from the palette chosen for the style, and the style's slot keeps it.
+    QComboBox* active = palettes->activeChoice();
+    EXPECT_EQ(active->currentIndex(), 0);  // none
+    const int two = active->findText("two");
+    active->setCurrentIndex(two);
+    emit active->activated(two);
+    ASSERT_TRUE(window.model().document.params.palette);
+    for (int k = 0; k < 3; ++k) {
+        QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+        const int red = text("labelMaxRed").toInt(), blue = text("labelMaxBlue").toInt();
+        EXPECT_LE(std::abs(text("labelMaxGreen").toInt() - 40), velto::paletteDeviation);
+        const bool nearRed = std::abs(red - 250) <= 24 && std::abs(blue - 40) <= 24;
+        const bool nearBlue = std::abs(red - 40) <= 24 && std::abs(blue - 250) <= 24;
+        EXPECT_TRUE(nearRed || nearBlue) << red << " " << blue;
+    }
+    EXPECT_NE(settings().find("style1colors=#fa2828 #2828fa"), std::string::npos) << settings();
+
+    // Reordering the active palette's colours saves the file and keeps it active.
+    palettes->paletteList()->setCurrentRow(
+        palettes->paletteList()->row(palettes->paletteList()->findItems("two", Qt::MatchExactly).front()));
+    palettes->swatches()->setCurrentRow(0);
+    palettes->findChild<QPushButton*>("colourLater")->click();
+    EXPECT_EQ(palettes->swatches()->item(0)->text(), "#2828fa");
+    EXPECT_NE(readFile(dir.file("velto022.palettes/two.gpl")).find(" 40  40 250\t#2828fa\n250  40  40"),
+              std::string::npos);
+    EXPECT_EQ(window.model().document.params.palette->colours.front(), (velto::Color{40, 40, 250}));
+    EXPECT_EQ(active->currentText(), "two");
+
+    // Another style's slot has none, and the choice follows the style.
+    auto* styles = widget<QComboBox>("ComboBox1");
+    styles->setCurrentIndex(3);
+    emit styles->activated(3);
+    EXPECT_FALSE(window.model().document.params.palette);
+    EXPECT_EQ(active->currentIndex(), 0);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
 }
