@@ -3,8 +3,10 @@
 #include "ui/picture_colours.h"
 
 #include "palettes/palette_files.h"
+#include "palettes/palette_formats.h"
 #include "params/velto_error.h"
 
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -13,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QInputDialog>
@@ -90,7 +93,9 @@ PalettesWindow::PalettesWindow(velto::MainWindowModel& model, velto::PaletteLibr
     auto *leftRow1 = new QHBoxLayout, *leftRow2 = new QHBoxLayout;
     QPushButton* newButton = button(tr("&New"), "paletteNew", this, leftRow1);
     QPushButton* importButton = button(tr("&Import…"), "paletteImport", this, leftRow1);
-    QPushButton* imageButton = button(tr("From &image…"), "paletteFromImage", this, leftRow1);
+    QPushButton* imageButton = button(tr("From pict&ure…"), "paletteFromImage", this, leftRow1);
+    QPushButton* pasteButton = button(tr("Pa&ste"), "palettePaste", this, leftRow2);
+    pasteButton->setToolTip(tr("A new palette from hex colours copied from anywhere, such as #264653 #2a9d8f"));
     export_ = button(tr("E&xport…"), "paletteExport", this, leftRow2);
     delete_ = button(tr("&Delete"), "paletteDelete", this, leftRow2);
     paletteButtons->addLayout(leftRow1, 0, 0);
@@ -120,7 +125,7 @@ PalettesWindow::PalettesWindow(velto::MainWindowModel& model, velto::PaletteLibr
     right->addWidget(swatches_, 1);
     auto* colourButtons = new QHBoxLayout;
     add_ = button(tr("&Add…"), "colourAdd", this, colourButtons);
-    edit_ = button(tr("Ed&it…"), "colourEdit", this, colourButtons);
+    edit_ = button(tr("&Edit…"), "colourEdit", this, colourButtons);
     remove_ = button(tr("&Remove"), "colourRemove", this, colourButtons);
     earlier_ = button(tr("Ear&lier"), "colourEarlier", this, colourButtons);
     later_ = button(tr("La&ter"), "colourLater", this, colourButtons);
@@ -157,6 +162,7 @@ PalettesWindow::PalettesWindow(velto::MainWindowModel& model, velto::PaletteLibr
     connect(newButton, &QPushButton::clicked, this, [this] { run_([this] { newPalette(); }); });
     connect(importButton, &QPushButton::clicked, this, [this] { importDialog(); });
     connect(imageButton, &QPushButton::clicked, this, [this] { imageDialog(); });
+    connect(pasteButton, &QPushButton::clicked, this, [this] { pastePalette(QGuiApplication::clipboard()->text()); });
     connect(export_, &QPushButton::clicked, this, [this] { exportDialog(); });
     connect(delete_, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(add_, &QPushButton::clicked, this, [this] { addColour(); });
@@ -390,21 +396,39 @@ void PalettesWindow::moveColour(int by)
     swatches_->setCurrentRow(to);
 }
 
-void PalettesWindow::dragEnterEvent(QDragEnterEvent* event)
+void PalettesWindow::pastePalette(const QString& text)
 {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    run_([&] {
+        try {
+            reload(library_.add(velto::paletteFromHexList(text.toStdString(), tr("Pasted").toStdString())));
+        } catch (const velto::Error& error) {
+            throw velto::Error("Cannot make a palette of the text pasted: " + error.message());
+        }
+    });
 }
 
-// A palette file dropped is imported; a picture gives its colours.
+void PalettesWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+// A palette file dropped is imported, a picture gives its colours, and
+// dropped text is read as hex colours.
 void PalettesWindow::dropEvent(QDropEvent* event)
 {
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile()) continue;
-        const QString path = url.toLocalFile();
-        if (QImageReader::imageFormat(path).isEmpty())
-            importPalette(path);
-        else
-            takeFromImage(path, 8);
+    const QMimeData* data = event->mimeData();
+    if (!data->hasUrls()) {
+        pastePalette(data->text());
+    } else {
+        for (const QUrl& url : data->urls()) {
+            if (!url.isLocalFile()) continue;
+            const QString path = url.toLocalFile();
+            // Only a regular file is asked its format: a FIFO would be waited on.
+            if (QFileInfo(path).isFile() && !QImageReader::imageFormat(path).isEmpty())
+                takeFromImage(path, 8);
+            else
+                importPalette(path);
+        }
     }
     event->acceptProposedAction();
 }

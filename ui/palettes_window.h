@@ -30,6 +30,8 @@ public:
     void importPalette(const QString& path);
     void takeFromImage(const QString& path, int count);
     void exportSelected(const QString& path);
+    // A new palette of the hex colours in text, as colour sites copy them.
+    void pastePalette(const QString& text);
 
     QListWidget* paletteList() const { return list_; }
     QListWidget* swatches() const { return swatches_; }

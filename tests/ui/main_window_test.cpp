@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -851,6 +852,17 @@ TEST_F(WindowFixture, PalettesAreKeptEditedImportedAndGiveRandomItsColours)
     palettes->takeFromImage(QString::fromStdString(dir.file("three.png")), 8);
     EXPECT_EQ(palettes->paletteList()->currentItem()->text(), "three");
     EXPECT_EQ(palettes->swatches()->count(), 3);
+
+    // Hex colours pasted make a palette; text that is not colours is one message.
+    QGuiApplication::clipboard()->setText("#264653 #2a9d8f\n#e9c46a");
+    palettes->findChild<QPushButton*>("palettePaste")->click();
+    EXPECT_EQ(palettes->paletteList()->currentItem()->text(), "Pasted");
+    EXPECT_EQ(palettes->swatches()->count(), 3);
+    palettes->pastePalette("Dear diary");
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.front().startsWith("Cannot make a palette of the text pasted: line 1"))
+        << reported.front().toStdString();
+    reported.clear();
 
     // A FIFO is refused at once, not waited on.
     ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
