@@ -1,4 +1,6 @@
 #include "document/picture_document.h"
+#include "history/record_file.h"
+#include "history/text_hash.h"
 #include "palettes/builtin_palettes.h"
 #include "palettes/median_cut.h"
 #include "palettes/palette_files.h"
@@ -195,6 +197,27 @@ TEST(PaletteDraw, EveryDrawLandsWithinTheDeviationOfAColourAndEveryColourCanBeDr
             drawn[static_cast<std::size_t>(at - palette.colours.begin())] = true;
         }
         EXPECT_EQ(std::count(drawn.begin(), drawn.end(), true), static_cast<long>(n));
+    }
+}
+
+// Without a palette, Random draws every picture as it did before palettes
+// were: the canvas and record of three Random passes of each style, as
+// programs before palettes made them.
+TEST(PaletteDraw, WithoutAPaletteRandomDrawsAsBefore)
+{
+    const char* const expected[] = {"ef151b4a0968aa0e", "e2583f30b7ea1fd7", "2bbe3ed0c4552876", "c317f70ad5ec12a1",
+                                    "cafd41c43f193131"};
+    for (int style = 0; style < 5; ++style) {
+        NoScreen screen;
+        PictureDocument document(std::make_unique<SettingsInMemory>(), screen, 2);
+        document.start(900);
+        document.chooseStyle(style);
+        document.draw.generator.randomState = 900;
+        for (int k = 0; k < 3; ++k) document.pass(PassKind::Random);
+        TextHash hash;
+        hash.add({reinterpret_cast<const char*>(document.draw.canvas.data()), Canvas::rowBytes * Canvas::size});
+        hash.add(recordToJson(document.record()));
+        EXPECT_EQ(hash.hex(), expected[style]) << "style " << style;
     }
 }
 
