@@ -33,6 +33,7 @@ int runCommandLine(int argc, char** argv)
         if (name == QStringLiteral("farm")) return farmCommand(arguments);
         if (name == QStringLiteral("run-slice")) return runSliceCommand(arguments);
         if (name == QStringLiteral("assemble")) return assembleCommand(arguments);
+        if (name == QStringLiteral("code")) return codeCommand(arguments);
         return variationsCommand(arguments);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "velto022 %s: %s\n", argv[1], error.what());

@@ -41,7 +41,8 @@ const OptionSpec palette =
           QStringLiteral("Draw each pass's colour from a palette: GIMP .gpl, Adobe .ase, .map of \"R G B\" lines\nor "
                          "a list of hex colours."),
           QStringLiteral("FILE"), {Kind::Files, QStringLiteral("@(gpl|ase|map|txt|hex)")});
-const ArgumentSpec picture{QStringLiteral("INPUT"), QStringLiteral("The picture's PNG, or its .json record."), {}};
+const ArgumentSpec picture{
+    QStringLiteral("INPUT"), QStringLiteral("The picture's PNG, its .json record, or its code (velto022:...)."), {}};
 
 // What a film is (film, and farm film which hands it to its tasks).
 QList<OptionSpec> filmOptions()
@@ -137,7 +138,9 @@ QList<CommandSpec> makeTable()
         QStringLiteral("variations"),
         QStringLiteral("Makes variations of a saved picture: each is the picture with one more pass, its\n"
                        "parameters varied from the picture's own, written with its settings and record."),
-        {{QStringLiteral("INPUT"), QStringLiteral("The picture: its PNG, its .json record or its .ini settings."), {}}},
+        {{QStringLiteral("INPUT"),
+          QStringLiteral("The picture: its PNG, its .json record, its .ini settings or its code (velto022:...)."),
+          {}}},
         {Kind::Files, QStringLiteral("@(png|json|ini)")},
         {
             value({QStringLiteral("count")}, QStringLiteral("How many variations (default 9)."), QStringLiteral("N")),
@@ -237,6 +240,13 @@ QList<CommandSpec> makeTable()
          {QStringLiteral("N"), QStringLiteral("How many slices the job is cut into."), {}}},
         jsonFiles,
         {threads}};
+    table << CommandSpec{
+        QStringLiteral("code"),
+        QStringLiteral("Prints the picture's code: one line of text that holds its record and settings, to pass "
+                       "on;\nany command that takes a picture takes its code too."),
+        {picture},
+        pictureFiles,
+        {}};
     table << CommandSpec{
         QStringLiteral("assemble"),
         QStringLiteral("Puts a job's output together from exactly its parts, each checked to be the job's "

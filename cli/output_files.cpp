@@ -1,11 +1,22 @@
 #include "cli/output_files.h"
 
+#include "export/picture_code.h"
+#include "history/text_hash.h"
 #include "params/velto_error.h"
 
 #include <cstdio>
 #include <filesystem>
 
 namespace velto::cli {
+
+std::string pictureNameOf(const std::string& input)
+{
+    std::error_code error;
+    if (!looksLikePictureCode(input) || std::filesystem::exists(input, error)) return input;
+    TextHash hash;
+    hash.add(input);
+    return "velto022_code_" + hash.hex().substr(0, 8) + ".png";
+}
 
 void createOutputFolder(const std::string& folder)
 {

@@ -9,6 +9,10 @@ namespace velto::cli {
 // folder when it cannot.
 void createOutputFolder(const std::string& folder);
 
+// The name outputs made from a picture are named after: the input itself,
+// or for a picture code "velto022_code_<its hash>.png" in the current folder.
+std::string pictureNameOf(const std::string& input);
+
 // Throws Error naming path when a file is there and replacing it was not asked for.
 void refuseToReplace(const std::string& path, bool overwrite);
 

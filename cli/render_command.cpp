@@ -66,7 +66,7 @@ int renderCommand(const QStringList& arguments)
     const int threads = threadsAsked(parser);
 
     const std::string input = pathArgument(parser.positionalArguments().first());
-    const std::string png = withoutEnd(input, ".json");
+    const std::string png = withoutEnd(pictureNameOf(input), ".json");
     ScaledPngJob job;
     job.scale = scale;
     job.maxThreads = threads;
@@ -92,7 +92,7 @@ int renderCommand(const QStringList& arguments)
     const bool resume = parser.isSet(QStringLiteral("resume"));
     const bool whole = job.firstRow == 0 && job.endRow < 0;
     if (!whole && parser.isSet(QStringLiteral("job"))) throw UsageError("--job writes a whole render's job, no rows");
-    const PictureTexts texts = madePictureTexts(png);
+    const PictureTexts texts = madePictureTexts(pictureNameOf(input) == input ? png : input);
     job.passes = recordFromJson(texts.record, png).passes;
     // Every render says which picture, scale and rows it is, so that pieces
     // join, and so that a render run again knows its own finished output.

@@ -14,5 +14,6 @@ int joinCommand(const QStringList& arguments);
 int farmCommand(const QStringList& arguments);
 int runSliceCommand(const QStringList& arguments);
 int assembleCommand(const QStringList& arguments);
+int codeCommand(const QStringList& arguments);
 
 }  // namespace velto::cli

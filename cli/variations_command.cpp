@@ -48,7 +48,7 @@ VariationChoice choiceFrom(const QCommandLineParser& parser)
 // Picture n of the set (from 1): "<input's name>_variation_<seed>_<n>.png".
 std::string pictureName(const std::string& folder, const std::string& input, std::uint32_t seed, int index)
 {
-    std::filesystem::path stem = std::filesystem::path(input).filename();
+    std::filesystem::path stem = std::filesystem::path(pictureNameOf(input)).filename();
     while (stem.has_extension()) stem = stem.stem();
     const std::string name =
         stem.string() + "_variation_" + std::to_string(seed) + "_" + std::to_string(index + 1) + ".png";
@@ -100,7 +100,7 @@ int variationsCommand(const QStringList& arguments)
         });
         ++found;
     }
-    if (found == 0) throw Error("no variation of " + input + " changed the picture; none was written");
+    if (found == 0) throw Error("no variation of " + pictureNameOf(input) + " changed the picture; none was written");
     if (found < count)
         std::fprintf(stderr, "velto022: note: %d of the %d variations asked for changed the picture\n", found, count);
     reportWritten(static_cast<std::size_t>(found), "picture with its .ini and .json,",

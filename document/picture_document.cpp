@@ -177,6 +177,11 @@ std::string PictureDocument::saveUnderNewName(const std::string& base)
     return writeUnderNewName(base, [&](const std::string& png) { save(png, Placement::NewName); });
 }
 
+PictureTexts PictureDocument::texts() const
+{
+    return {recordText().value_or(""), settings.slotText(slotName(record().styleIndex))};
+}
+
 PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::string& png, int dotsPerInch) const
 {
     ExportPlan plan;
@@ -185,7 +190,7 @@ PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::st
         throw Error("This picture was opened from its pixels alone; it has no record to render larger");
     plan.job.passes = plan.record.passes;
     plan.job.scale = scale;
-    plan.job.texts = {recordText().value_or(""), settings.slotText(slotName(plan.record.styleIndex))};
+    plan.job.texts = texts();
     plan.job.dotsPerInch = dotsPerInch;
     plan.png = png;
     // Each pass costs about what it cost on the canvas, times the pixels.

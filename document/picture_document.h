@@ -81,6 +81,9 @@ public:
     // from pixels alone) that would be read back; a picture without one is
     // saved as its pixels rather than with a record that would not open.
     std::optional<std::string> recordText() const;
+    // What its PNG carries: the record's text (empty without a whole record)
+    // and the style's settings slot.
+    PictureTexts texts() const;
     // Writes the panel as the "<png>.ini" sidecar, the record (when the
     // picture has one) as "<png>.json", and the canvas as png, as one unit:
     // a PNG never stands without its sidecars.

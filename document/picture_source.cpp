@@ -1,5 +1,6 @@
 #include "document/picture_source.h"
 
+#include "export/picture_code.h"
 #include "export/picture_texts.h"
 #include "export/png_reader.h"
 #include "params/file_reading.h"
@@ -89,6 +90,17 @@ void readRecordAndSettings(PictureSource& source, const PictureTexts& inside, co
 PictureSource readPictureSource(const std::string& path, const std::atomic<bool>* cancel)
 {
     PictureSource source;
+    if (looksLikePictureCode(path) && !isPresent(path)) {
+        const PictureTexts texts = pictureFromCode(path);
+        try {
+            source.record = recordFromJson(texts.record, "the picture code", cancel);
+        } catch (const RecordReadingCancelled&) {
+            return {};
+        }
+        source.recordFile = "the picture code";
+        if (!texts.settings.empty()) source.settings = IniFile::fromText(texts.settings);
+        return source;
+    }
     source.png = pngOf(path);
     const PictureTexts inside = textsInside(source.png, cancel);
     if (cancel && cancel->load()) return {};

@@ -13,7 +13,9 @@ namespace velto {
 // record (.json) or settings (.ini) beside one. The PNG's own record and
 // settings win; a file beside it is read only where the PNG carries none,
 // or where there is no PNG (a record file alone). A file beside the PNG
-// that says otherwise than the PNG is ignored, and notice says so.
+// that says otherwise than the PNG is ignored, and notice says so. A picture
+// code ("velto022:...") where no file has that name is the picture it holds,
+// with no PNG.
 struct PictureSource {
     std::string png;                      // the picture's PNG, whether or not it is there
     std::optional<PictureRecord> record;  // none: the picture is its pixels alone

@@ -58,6 +58,12 @@ public:
     // The list of jobs (Ctrl+J), made on first use.
     JobsWindow* showJobs();
     JobQueue& jobs() { return *jobs_; }
+    // The picture's code (Ctrl+Shift+C) to the clipboard; a code pasted
+    // (Ctrl+V) or dropped opens as Open opens a file; its QR code exported.
+    void copyPictureCode();
+    void openPictureCode(const QString& text);
+    void exportQrCode();
+    void exportQrCodeTo(const QString& path);
     // The palettes and the one Random draws from (Ctrl+Shift+P), made on first use.
     PalettesWindow* showPalettes();
 
@@ -120,6 +126,9 @@ private:
     QAction* filmAction_ = nullptr;
     QAction* jobsAction_ = nullptr;
     QAction* palettesAction_ = nullptr;
+    QAction* copyCodeAction_ = nullptr;
+    QAction* pasteCodeAction_ = nullptr;
+    QAction* qrAction_ = nullptr;
     QPushButton* jobsIndicator_ = nullptr;
     // Destroyed before the model: its background work uses the document's threads.
     std::unique_ptr<VariationsWindow> variations_;

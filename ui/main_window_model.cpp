@@ -1,5 +1,7 @@
 #include "ui/main_window_model.h"
 
+#include "export/picture_code.h"
+
 #include "document/view_navigation.h"
 #include "export/snapshot_name.h"
 #include "params/atomic_file.h"
@@ -81,6 +83,13 @@ std::vector<PassRecord> MainWindowModel::filmPasses() const
     return record.passes;
 }
 
+std::string MainWindowModel::pictureCode() const
+{
+    if (!isWholeRecord(document.record()))
+        throw Error("This picture was opened from its pixels alone; it has no record to make a code of");
+    return velto::pictureCode(document.texts());
+}
+
 std::string MainWindowModel::filmName() const
 {
     return snapshotBase_ + snapshotTimestamp(clock_.now()) + ".mp4";
@@ -154,9 +163,13 @@ std::string withoutCompanion(std::string path)
 void MainWindowModel::remember(const std::string& path)
 {
     const std::string png = withoutCompanion(path);
-    // The last unsaved picture stays unsaved once opened: it has no file of its own.
-    showsLastUnsaved_ = std::filesystem::path(png).filename() == lastUnsavedName;
-    if (showsLastUnsaved_) {
+    // The last unsaved picture and one from a code stay unsaved once opened:
+    // they have no file of their own.
+    std::error_code error;
+    untitled_ = std::filesystem::path(png).filename() == lastUnsavedName              ? "Last unsaved picture"
+                : looksLikePictureCode(path) && !std::filesystem::exists(path, error) ? "Picture from a code"
+                                                                                      : "";
+    if (!untitled_.empty()) {
         currentFile_.clear();
         savedRevision_ = neverSaved;
         return;
@@ -168,7 +181,7 @@ void MainWindowModel::remember(const std::string& path)
 
 std::string MainWindowModel::windowTitle() const
 {
-    if (currentFile_.empty()) return showsLastUnsaved_ ? "Last unsaved picture[*] — Velto022" : "Velto022";
+    if (currentFile_.empty()) return untitled_.empty() ? "Velto022" : untitled_ + "[*] — Velto022";
     return std::filesystem::path(currentFile_).filename().string() + "[*] — Velto022";
 }
 
@@ -228,9 +241,7 @@ Job MainWindowModel::filmJob(std::vector<FilmFrame> plan, int width, int height,
                              std::string output) const
 {
     filmPasses();  // refuses a picture without its record
-    const PictureTexts texts{document.recordText().value_or(""),
-                             document.settings.slotText(slotName(document.record().styleIndex))};
-    return {texts, std::move(output), FilmWork{std::move(plan), width, height, framesPerSecond, -1, false}};
+    return {document.texts(), std::move(output), FilmWork{std::move(plan), width, height, framesPerSecond, -1, false}};
 }
 
 std::string MainWindowModel::jobsFolder() const

@@ -92,6 +92,8 @@ public:
     std::optional<std::pair<double, double>> lastRightClick() const { return lastRightClick_; }
     // The passes of the picture for a film; Error when it has no whole record.
     std::vector<PassRecord> filmPasses() const;
+    // The picture as a code to pass on; Error when it has no whole record.
+    std::string pictureCode() const;
     // Where a film goes unless the user says otherwise: beside the pictures,
     // named as a snapshot, ".mp4".
     std::string filmName() const;
@@ -109,9 +111,9 @@ private:
     void remember(const std::string& png);
 
     std::string settingsPath_;
-    std::string currentFile_;        // the picture's PNG once saved or opened
-    bool showsLastUnsaved_ = false;  // the kept unsaved picture, restored, with no file of its own
-    std::string otherFile_;          // the file of the picture on the other side of an opening
+    std::string currentFile_;  // the picture's PNG once saved or opened
+    std::string untitled_;     // the title of a picture with no file of its own (the last unsaved, one from a code)
+    std::string otherFile_;    // the file of the picture on the other side of an opening
     std::uint64_t savedRevision_ = 0;
     std::string snapshotBase_;
     WindowHost& host_;

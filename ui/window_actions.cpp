@@ -2,6 +2,8 @@
 // their shortcuts, the panel's context menu and dropped files.
 #include "ui/main_window.h"
 
+#include "export/picture_code.h"
+
 #include "ui/palettes_window.h"
 #include "ui/picture_widget.h"
 #include "ui/variations_window.h"
@@ -14,6 +16,8 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
 
@@ -72,6 +76,16 @@ void MainWindow::createActions()
     variationsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(variationsAction_, &QAction::triggered, this, &MainWindow::showVariations);
     addAction(variationsAction_);
+    copyCodeAction_ =
+        make(tr("Copy picture code"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, [this] { copyPictureCode(); });
+    pasteCodeAction_ = new QAction(tr("Paste picture code"), this);
+    pasteCodeAction_->setShortcut(QKeySequence::Paste);
+    connect(pasteCodeAction_, &QAction::triggered, this,
+            [this] { openPictureCode(QGuiApplication::clipboard()->text()); });
+    addAction(pasteCodeAction_);
+    qrAction_ = new QAction(tr("Export QR code…"), this);
+    connect(qrAction_, &QAction::triggered, this, &MainWindow::exportQrCode);
+    addAction(qrAction_);
     palettesAction_ = new QAction(tr("Palettes…"), this);
     palettesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     connect(palettesAction_, &QAction::triggered, this, &MainWindow::showPalettes);
@@ -93,6 +107,9 @@ void MainWindow::updateActions()
     saveAsAction_->setEnabled(saveAction_->isEnabled());
     exportAction_->setEnabled(idle && model_.document.history.hasPictureRecords());
     filmAction_->setEnabled(exportAction_->isEnabled());
+    copyCodeAction_->setEnabled(exportAction_->isEnabled());
+    qrAction_->setEnabled(exportAction_->isEnabled());
+    pasteCodeAction_->setEnabled(idle);
 }
 
 VariationsWindow* MainWindow::showVariations()
@@ -148,6 +165,8 @@ void MainWindow::showMenu(QPoint globalPosition)
     fillRecentMenu(menu.addMenu(tr("Open Recent")));
     menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_, jobsAction_});
     menu.addSeparator();
+    menu.addActions({copyCodeAction_, pasteCodeAction_, qrAction_});
+    menu.addSeparator();
     menu.addAction(aboutAction_);
     menu.exec(globalPosition);
 }
@@ -170,15 +189,23 @@ void MainWindow::fillRecentMenu(QMenu* menu)
     menu->menuAction()->setEnabled(!menu->isEmpty() && !model_.document.draw.busy());
 }
 
+// A picture's file, or the text of its code.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!firstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    const QMimeData* data = event->mimeData();
+    if (!firstLocalFile(data).isEmpty() || (data->hasText() && velto::looksLikePictureCode(data->text().toStdString())))
+        event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QString path = firstLocalFile(event->mimeData());
-    if (path.isEmpty()) return;
-    event->acceptProposedAction();
-    openPicture(path);
+    const QMimeData* data = event->mimeData();
+    const QString path = firstLocalFile(data);
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        openPicture(path);
+    } else if (data->hasText()) {
+        event->acceptProposedAction();
+        openPictureCode(data->text());
+    }
 }

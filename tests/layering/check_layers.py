@@ -16,7 +16,8 @@ LIBRARIES = {'velto_params': 'params', 'velto_palettes': 'palettes', 'velto_rend
 # An outside header and what a library that includes it must link.
 OUTSIDE = [(re.compile(r'nlohmann/'), 'nlohmann_json::nlohmann_json'), (re.compile(r'^png\.h$'), 'PNG::PNG'),
            (re.compile(r'^zlib\.h$'), 'ZLIB::ZLIB'), (re.compile(r'lib(av|sw)[a-z]*/'), 'PkgConfig::FFMPEG'),
-           (re.compile(r'isa-l|igzip_lib'), 'PkgConfig::ISAL'), (re.compile(r'^Q[A-Za-z]+$'), 'Qt6::')]
+           (re.compile(r'isa-l|igzip_lib'), 'PkgConfig::ISAL'),
+           (re.compile(r'^qrencode\.h$'), 'PkgConfig::QRENCODE'), (re.compile(r'^Q[A-Za-z]+$'), 'Qt6::')]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
