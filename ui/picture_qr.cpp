@@ -40,19 +40,29 @@ Modules modulesOf(const std::string& text)
     return modules;
 }
 
+// Each row's runs of dark modules as one rectangle, eight units a module
+// and no scaling, so that every renderer draws them edge to edge.
 std::string svgOf(const Modules& modules)
 {
-    const int side = modules.width + 2 * border;
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                      "viewBox=\"0 0 " +
-                      std::to_string(side) + " " + std::to_string(side) +
-                      "\" shape-rendering=\"crispEdges\">\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
-                      "<path fill=\"#000\" d=\"";
+    const auto units = [](int modules) { return std::to_string(modules * pixelsPerModule); };
+    const std::string side = units(modules.width + 2 * border);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      side + "\" height=\"" + side + "\" viewBox=\"0 0 " + side + " " + side +
+                      "\" shape-rendering=\"crispEdges\">\n<rect width=\"" + side + "\" height=\"" + side +
+                      "\" fill=\"#fff\"/>\n";
     for (int y = 0; y < modules.width; ++y)
-        for (int x = 0; x < modules.width; ++x)
-            if (modules.at(x, y))
-                svg += "M" + std::to_string(x + border) + " " + std::to_string(y + border) + "h1v1h-1z";
-    return svg + "\"/>\n</svg>\n";
+        for (int x = 0; x < modules.width;) {
+            if (!modules.at(x, y)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < modules.width && modules.at(end, y)) ++end;
+            svg += "<rect x=\"" + units(x + border) + "\" y=\"" + units(y + border) + "\" width=\"" + units(end - x) +
+                   "\" height=\"" + units(1) + "\" fill=\"#000\"/>\n";
+            x = end;
+        }
+    return svg + "</svg>\n";
 }
 
 std::string pngOf(const Modules& modules)

@@ -104,6 +104,19 @@ printf 'GIMP Palette\n250 40 40\n300 1 1\n' > "$work/bad.gpl"
   || fail "unexpected message: $(cat "$work/err")"
 [ -e "$work/p3" ] && fail "a bad palette left a folder"
 rm -r "$work/p1" "$work/p2" "$work/pv" "$work/two.gpl" "$work/bad.gpl"
+# A picture's code stands for the picture wherever one is taken: rendered
+# from its code, it is the same file; a damaged code is one line.
+code=$("$program" code "$work/a/velto022_2_7_1.png")
+case "$code" in velto022:*) ;; *) fail "code printed no picture code: $code" ;; esac
+"$program" render "$code" -o "$work/fromcode.png" > /dev/null
+"$program" render "$work/a/velto022_2_7_1.png" -o "$work/fromfile.png" > /dev/null
+cmp -s "$work/fromcode.png" "$work/fromfile.png" || fail "a render from the code differs from the picture's"
+"$program" variations "$code" --count 1 -o "$work/cv" > /dev/null
+ls "$work/cv" | grep -q '^velto022_code_[0-9a-f]*_variation_0_1.png$' || fail "a code's variation is named $(ls "$work/cv")"
+[ "$(status_of "$program" render "${code%?????}")" = 1 ] || fail "a damaged code was rendered"
+[ "$(cat "$work/err")" = "velto022 render: Cannot open the picture code: it is damaged" ] \
+  || fail "unexpected message: $(cat "$work/err")"
+rm -r "$work/fromcode.png" "$work/fromfile.png" "$work/cv"
 # Black toward black on a black canvas: no variation changes a pixel, and
 # none is written; the picture alone is not a variation.
 "$program" random --draws 0 --seed 3 -o "$work/black" > /dev/null
@@ -192,7 +205,7 @@ for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-row
              "render x.png --tile-rows 99999999999999999999:700" \
              "random --count 0" "random --draws 5000" "random --style 9" "random --bogus" "random extra" \
              "variations" "variations x.png --lock hue" "variations x.png --strength huge" "variations x.png --count 0" \
-             "render x.png --band 0/4" "render x.png --band 2/4 --tile-rows 0:5" "join" "join a.png" "random --index 3 --count 2" \
+             "render x.png --band 0/4" "render x.png --band 2/4 --tile-rows 0:5" "join" "join a.png" "random --index 3 --count 2" "code" \
              "film x.png -o y.mp4" "film x.png --growth --keys k.json -o y.mp4" "film x.png --growth" \
              "film x.png --growth --size 9000x100 -o y.mp4" "film x.png --zoom-to 1 -o y.mp4" "film x.png --growth --fps 0 -o y.mp4" \
              "rendr x.png" "rendr" "missing.png" "$work/missing.png" "--bogus"; do

@@ -29,6 +29,8 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QProgressDialog>
+#include <QProcess>
+#include <QGuiApplication>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -374,6 +376,9 @@ TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
                                   "Export large…\tCtrl+E",
                                   "Export film…\tCtrl+Shift+E",
                                   "Jobs…\tCtrl+J",
+                                  "Copy picture code\tCtrl+Shift+C",
+                                  "Paste picture code\tCtrl+V",
+                                  "Export QR code…\t",
                                   "About Velto022\t"};
     const MenuItems panel = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
@@ -381,7 +386,7 @@ TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
     });
     EXPECT_EQ(panel.items, expected);
     EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, true, false, false, true, false, true, true, true,
-                                          true, true, true}));  // nothing recent yet
+                                          true, true, true, true, true, true}));  // nothing recent yet
     const MenuItems picture = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
                                 Qt::ShiftModifier);
@@ -915,4 +920,68 @@ TEST_F(WindowFixture, PalettesAreKeptEditedImportedAndGiveRandomItsColours)
     EXPECT_FALSE(window.model().document.params.palette);
     EXPECT_EQ(active->currentIndex(), 0);
     EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
+}
+
+// The decoded text of the QR codes in a picture, as a real reader finds them.
+QString decodedQr(const std::string& path)
+{
+    QProcess zbar;
+    zbar.start("zbarimg", {"--quiet", "--raw", "-Sbinary", QString::fromStdString(path)});
+    if (!zbar.waitForFinished(120000)) return "(zbarimg did not finish)";
+    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(WindowFixture, APictureCodeIsCopiedPastedAndExportedAsAQrCodeARealReaderReads)
+{
+    for (int k = 0; k < 3; ++k) QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    const std::vector<std::uint8_t> drawn(window.model().document.draw.canvas.data(),
+                                          window.model().document.draw.canvas.data() +
+                                              velto::Canvas::rowBytes * velto::Canvas::size);
+    QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString code = QGuiApplication::clipboard()->text();
+    ASSERT_TRUE(code.startsWith("velto022:")) << code.toStdString();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
+
+    // Exported as a QR code, PNG and SVG: a real reader reads the code back.
+    window.exportQrCodeTo(QString::fromStdString(dir.file("code.png")));
+    window.exportQrCodeTo(QString::fromStdString(dir.file("code.svg")));
+    ASSERT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
+    EXPECT_EQ(decodedQr(dir.file("code.png")), code);
+    EXPECT_TRUE(readFile(dir.file("code.svg")).rfind("<?xml", 0) == 0);
+    // The SVG drawn by ImageMagick at its own size.
+    ASSERT_EQ(QProcess::execute("convert", {QString::fromStdString(dir.file("code.svg")),
+                                            QString::fromStdString(dir.file("svg.png"))}),
+              0);
+    EXPECT_EQ(decodedQr(dir.file("svg.png")), code);
+
+    // Pasted after a Clear, the code opens the picture as a step of its own.
+    QTest::mouseClick(widget<QPushButton>("btnClear"), Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), window.model().document.draw.canvas.data()));
+    EXPECT_EQ(window.windowTitle(), "Picture from a code[*] — Velto022");
+    EXPECT_TRUE(window.model().document.canUndo());
+
+    // A damaged code or other text is one message, and the picture stays.
+    QGuiApplication::clipboard()->setText(code.left(code.size() - 5));
+    QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText("hello");
+    QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported[0].toStdString(), "Cannot open the picture code: it is damaged.");
+    EXPECT_TRUE(reported[1].contains("no picture code")) << reported[1].toStdString();
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), window.model().document.draw.canvas.data()));
+    reported.clear();
+
+    // A picture whose code outgrows one QR code still has a code, and the export says so.
+    std::string noise;
+    for (std::uint32_t k = 0, state = 7; k < 4000; ++k)
+        noise += static_cast<char>('!' + (state = state * 69069u + 1u) % 90);
+    window.model().document.params.labelXRand.text = noise;  // a text the panel keeps, as it is, in the settings
+    QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_GT(QGuiApplication::clipboard()->text().size(), 2953);
+    window.exportQrCodeTo(QString::fromStdString(dir.file("long.png")));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.front().contains("too long for a QR code")) << reported.front().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("long.png")));
 }
