@@ -152,7 +152,9 @@ QList<CommandSpec> makeTable()
                                  "default)\nor wild (anywhere in it)."),
                   QStringLiteral("S"), {Kind::Words, QStringLiteral("slight medium wild")}),
             value({QStringLiteral("seed")},
-                  QStringLiteral("Another set of variations of the same picture (default 0)."), QStringLiteral("S")),
+                  QStringLiteral("Which set of variations of the picture (default: from the clock, printed); the "
+                                 "same seed\ngives the same set."),
+                  QStringLiteral("S")),
             palette,
             value({QStringLiteral("o"), QStringLiteral("output")},
                   QStringLiteral("Folder for the pictures (default: the current one)."), QStringLiteral("DIR"),

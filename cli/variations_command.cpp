@@ -6,6 +6,7 @@
 #include "cli/progress_bar.h"
 #include "cli/subcommands.h"
 #include "params/velto_error.h"
+#include "render/local_clock.h"
 #include "render/no_screen.h"
 #include "variations/candidate_grid.h"
 #include "variations/take_candidate.h"
@@ -41,7 +42,9 @@ VariationChoice choiceFrom(const QCommandLineParser& parser)
                              latin1(parser.value(QStringLiteral("strength"))) + "'");
         choice.strength = *strength;
     }
-    choice.seed = static_cast<std::uint32_t>(numberOption(parser, QStringLiteral("seed"), 0, 0xFFFFFFFFll, 0));
+    // A second run without a seed makes other variations, not the same names again.
+    choice.seed = static_cast<std::uint32_t>(
+        numberOption(parser, QStringLiteral("seed"), 0, 0xFFFFFFFFll, SystemClock().now().millisecond));
     return choice;
 }
 
@@ -65,6 +68,7 @@ int variationsCommand(const QStringList& arguments)
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to vary");
     const std::string input = pathArgument(parser.positionalArguments().first());
     const VariationChoice choice = choiceFrom(parser);
+    if (!parser.isSet(QStringLiteral("seed"))) std::printf("seed %u\n", choice.seed);
     const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 10000, 9));
     const int threads = threadsAsked(parser);
     const std::string folder =

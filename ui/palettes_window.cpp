@@ -1,6 +1,7 @@
 #include "ui/palettes_window.h"
 
 #include "ui/picture_colours.h"
+#include "ui/window_placement.h"
 
 #include "palettes/palette_files.h"
 #include "palettes/palette_formats.h"
@@ -405,6 +406,12 @@ void PalettesWindow::pastePalette(const QString& text)
             throw velto::Error("Cannot make a palette of the text pasted: " + error.message());
         }
     });
+}
+
+void PalettesWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitOnScreen(*this);
 }
 
 void PalettesWindow::dragEnterEvent(QDragEnterEvent* event)

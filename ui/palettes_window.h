@@ -38,6 +38,7 @@ public:
     QComboBox* activeChoice() const { return active_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

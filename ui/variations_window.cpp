@@ -1,9 +1,12 @@
 #include "ui/variations_window.h"
 
 #include "params/velto_error.h"
+#include "ui/window_placement.h"
 #include "variations/take_candidate.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -11,13 +14,14 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 // Slider drags change the panel many times a second; the grid waits for a pause.
 constexpr int settleMs = 150;
-constexpr int gridPixels = 600;
+constexpr int minimumGridPixels = 300;
 
 QPixmap thumbnailPixmap(const velto::Candidate& candidate, int side)
 {
@@ -37,7 +41,7 @@ VariationsWindow::VariationsWindow(velto::MainWindowModel& model, Runner run, QW
     settle_.setSingleShot(true);
     settle_.setInterval(settleMs);
     connect(&settle_, &QTimer::timeout, this, [this] {
-        if (!baseIsCurrent()) makeGrid(0);
+        if (!baseIsCurrent() && !showsTakenTile()) makeGrid(0);
     });
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -88,16 +92,45 @@ void VariationsWindow::buildControls()
     connect(more_, &QPushButton::clicked, this, [this] { makeGrid(grid_.nextIndex); });
     controls->addWidget(more_);
 
-    auto* tileArea = new QWidget;
-    tileArea->setFixedSize(gridPixels + 60, gridPixels + 100);
-    tiles_ = new QGridLayout(tileArea);
+    tileArea_ = new QWidget;
+    tileArea_->setMinimumSize(minimumGridPixels, minimumGridPixels);
+    tileArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    tiles_ = new QGridLayout(tileArea_);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("variationStatus"));
+    status_->setWordWrap(true);
+    status_->setTextFormat(Qt::RichText);
+    status_->setOpenExternalLinks(true);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
-    layout->addWidget(tileArea);
+    layout->addWidget(tileArea_, 1);
     layout->addWidget(status_);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    resize(680, 640);
+}
+
+int VariationsWindow::tilePixels() const
+{
+    const int side = tilesWanted() == 9 ? 3 : 4;
+    // Room for each tile's star and the spacing around it.
+    const int width = tileArea_->width() / side - 16, height = tileArea_->height() / side - 44;
+    return std::max(32, std::min(width, height));
+}
+
+void VariationsWindow::sizeTiles()
+{
+    const int pixels = tilePixels();
+    for (int tile = 0; tile < tileCount(); ++tile) {
+        auto* button = findChild<QToolButton*>(QStringLiteral("variationTile%1").arg(tile + 1));
+        if (!button) continue;
+        button->setIcon(thumbnailPixmap(grid_.tiles[static_cast<std::size_t>(tile)], pixels));
+        button->setIconSize(QSize(pixels, pixels));
+    }
+}
+
+void VariationsWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    sizeTiles();
 }
 
 velto::VariationChoice VariationsWindow::choice() const
@@ -121,20 +154,26 @@ bool VariationsWindow::baseIsCurrent()
            base_->panel == velto::captureParameters(model_.document.params);
 }
 
+bool VariationsWindow::showsTakenTile() const
+{
+    return takenRevision_ && *takenRevision_ == model_.document.revision();
+}
+
 bool VariationsWindow::showsCurrentGrid()
 {
-    return !settle_.isActive() && !making() && baseIsCurrent() && tileCount() == tilesWanted();
+    return !settle_.isActive() && !making() && (baseIsCurrent() || showsTakenTile()) && tileCount() == tilesWanted();
 }
 
 void VariationsWindow::pictureChanged()
 {
-    if (isVisible() && !baseIsCurrent()) settle_.start();
+    if (isVisible() && !baseIsCurrent() && !showsTakenTile()) settle_.start();
 }
 
 void VariationsWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!baseIsCurrent() || grid_.tiles.empty()) makeGrid(0);
+    fitOnScreen(*this);
+    if ((!baseIsCurrent() && !showsTakenTile()) || grid_.tiles.empty()) makeGrid(0);
 }
 
 void VariationsWindow::hideEvent(QHideEvent* event)
@@ -158,6 +197,7 @@ void VariationsWindow::makeGrid(std::uint32_t firstIndex)
     if (!model_.document.draw.canvas.exists()) return;
     if (!baseIsCurrent()) {
         base_ = std::make_shared<const velto::VariationBase>(velto::captureVariationBase(model_.document));
+        takenRevision_.reset();
         firstIndex = 0;
     }
     cancel_ = false;
@@ -188,7 +228,7 @@ void VariationsWindow::showGrid(std::shared_ptr<velto::CandidateGrid> grid, unsi
         delete item;
     }
     const int side = tilesWanted() == 9 ? 3 : 4;
-    const int pixels = gridPixels / side;
+    const int pixels = tilePixels();
     for (int tile = 0; tile < tileCount(); ++tile) {
         auto* cell = new QWidget;
         auto* column = new QVBoxLayout(cell);
@@ -224,14 +264,24 @@ void VariationsWindow::showFailure(const QString& message, unsigned generation)
     if (generation != generation_) return;
     if (job_.joinable()) job_.join();
     more_->setEnabled(true);
-    status_->setText(message);
+    status_->setText(message.toHtmlEscaped());
 }
 
 void VariationsWindow::takeTile(int tile)
 {
     const velto::Candidate candidate = grid_.tiles[static_cast<std::size_t>(tile)];
-    const std::shared_ptr<const velto::VariationBase> base = base_;
-    run_([this, base, candidate] { velto::takeCandidate(model_.document, *base, candidate); });
+    run_([this, candidate] {
+        velto::PictureDocument& document = model_.document;
+        if (showsTakenTile()) {
+            // Another tile instead of the one just taken: the grid's own
+            // picture comes back (as a base of the same content, which
+            // offers the same candidates) and this tile is drawn on it.
+            model_.undo();
+            base_ = std::make_shared<const velto::VariationBase>(velto::captureVariationBase(document));
+        }
+        velto::takeCandidate(document, *base_, candidate);
+        takenRevision_ = document.revision();
+    });
 }
 
 void VariationsWindow::starTile(int tile)
@@ -241,9 +291,13 @@ void VariationsWindow::starTile(int tile)
     run_([&] {
         std::string notice;
         const std::string png = model_.saveFavourite(*base_, candidate, notice);
-        status_->setText(notice.empty()
-                             ? tr("Saved to Favourites: %1").arg(QFileInfo(QString::fromStdString(png)).fileName())
-                             : QString::fromStdString(notice));
+        const QFileInfo file(QFile::decodeName(png.c_str()));
+        const QString folder = file.absolutePath();
+        status_->setText(notice.empty() ? tr("Saved %1 to <a href=\"%2\">%3</a>")
+                                              .arg(file.fileName().toHtmlEscaped(),
+                                                   QUrl::fromLocalFile(folder).toString().toHtmlEscaped(),
+                                                   QDir::toNativeSeparators(folder).toHtmlEscaped())
+                                        : QString::fromStdString(notice).toHtmlEscaped());
         saved = true;
     });
     if (!saved) {

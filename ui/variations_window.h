@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class QCheckBox;
@@ -20,9 +21,11 @@ class QPushButton;
 
 // A grid of candidate next passes on the picture, made in the background on
 // the document's threads while the main window stays usable. A click on a
-// tile draws it on the picture; its star saves it to Favourites. The grid
-// follows the picture: when the picture, its style or its panel change, it
-// is made again (the same picture and panel always offer the same grid).
+// tile draws it on the picture (a click on another then draws that one
+// instead); its star saves it to Favourites. The grid follows the picture:
+// when the picture, its style or its panel change by anything but a tile
+// taken, it is made again (the same picture and panel always offer the same
+// grid). The tiles grow and shrink with the window.
 class VariationsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +48,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -59,6 +63,11 @@ private:
     void takeTile(int tile);
     void starTile(int tile);
     bool baseIsCurrent();
+    // Whether the picture is as the last tile taken left it.
+    bool showsTakenTile() const;
+    // The tiles' side in pixels for the window's size.
+    int tilePixels() const;
+    void sizeTiles();
 
     velto::MainWindowModel& model_;
     Runner run_;
@@ -68,6 +77,7 @@ private:
     QPushButton* more_ = nullptr;
     QGridLayout* tiles_ = nullptr;
     QLabel* status_ = nullptr;
+    QWidget* tileArea_ = nullptr;
     QTimer settle_;
 
     std::shared_ptr<const velto::VariationBase> base_;
@@ -76,4 +86,5 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<bool> jobDone_{false};
     unsigned generation_ = 0;
+    std::optional<std::uint64_t> takenRevision_;  // the document's revision after a tile was taken
 };

@@ -10,3 +10,10 @@
 // available area there, else moved just inside it, never off-screen or
 // under a panel (its title bar in view first, when it cannot fit at all).
 QPoint placeInside(const QRect& available, const QSize& window, const QPoint& wanted, const QMargins& frame);
+
+class QWidget;
+
+// A resizable window made no larger than its screen's available area (its
+// frame as the window manager draws it, estimated until shown) and placed
+// inside it, where it stands or as close as it fits.
+void fitOnScreen(QWidget& window);

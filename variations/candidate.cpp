@@ -77,7 +77,8 @@ VariationBase captureVariationBase(PictureDocument& document)
     base.style = document.styleIndex;
     base.drawn = document.draw.canvasDrawn;
     base.randomState = document.draw.generator.randomState;
-    base.passCount = document.record().passes.size();
+    base.record = document.record();
+    base.passCount = base.record.passes.size();
     base.revision = document.revision();
     return base;
 }

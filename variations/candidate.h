@@ -25,6 +25,7 @@ struct VariationBase {
     std::uint32_t randomState = 0;
     std::size_t passCount = 0;
     std::uint64_t revision = 0;  // the document's, to know when it moved on
+    PictureRecord record;        // what a candidate saved as a picture adds its pass to
 };
 
 VariationBase captureVariationBase(PictureDocument& document);

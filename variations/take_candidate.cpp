@@ -28,8 +28,7 @@ void takeCandidate(PictureDocument& document, const VariationBase& base, const C
 std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
                           const std::string& png, Placement placement, WindowHost& host)
 {
-    checkStillBase(document, base);
-    PictureRecord record = document.record();
+    PictureRecord record = base.record;
     record.passes.push_back(candidate.pass);
     const std::optional<std::string> json = wholeRecordText(record);
     ParameterSet panel;

@@ -14,10 +14,10 @@ namespace velto {
 // picture or its style changed since the base was taken.
 void takeCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate);
 
-// Writes the picture the candidate would make as png, as Save does (with its
-// ".ini" and, when the picture has a whole record, ".json"); the document is
-// not changed. Returns a note for the user when the picture went without its
-// record (one pass too many, or too long a record, to keep), else nothing.
+// Writes the picture the candidate would make on the base as png, as Save
+// does (with its ".ini" and, when the picture has a whole record, ".json"),
+// whatever the document has done since; the document is not changed. Returns a note for the user when the picture went
+// without its record (one pass too many, or too long a record, to keep), else nothing.
 std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
                           const std::string& png, Placement placement, WindowHost& host);
 

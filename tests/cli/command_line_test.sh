@@ -52,12 +52,16 @@ pngcheck -q "$work/band.png" > /dev/null || fail "pngcheck rejects the band"
 # Variations: the picture and one more pass each, with settings and record;
 # the same seed gives the same files, a locked group keeps the picture's
 # values, and every variation's record replays as it says.
-"$program" variations "$work/a/velto022_2_7_1.png" --count 3 --lock colour,view --strength slight -o "$work/v1"
-"$program" variations "$work/a/velto022_2_7_1.png.json" --count 3 --lock colour,view --strength slight -o "$work/v2"
+"$program" variations "$work/a/velto022_2_7_1.png" --count 3 --lock colour,view --strength slight -o "$work/v1" > "$work/out"
+seed=$(sed -n 's/^seed \([0-9]*\)$/\1/p' "$work/out")
+[ -n "$seed" ] || fail "variations without --seed did not print the seed it took: $(cat "$work/out")"
+"$program" variations "$work/a/velto022_2_7_1.png.json" --count 3 --lock colour,view --strength slight --seed "$seed" \
+  -o "$work/v2" > "$work/out"
+grep -q '^seed' "$work/out" && fail "variations printed a seed it was given"
 # The colour and view keys of a sidecar (the zoom is the one key of [range]).
 locked_keys() { grep -E '^style2(maxred|maxgreen|maxblue|rotate|xoffset|yoffset)=' "$1"; sed -n '/^\[range\]/,$p' "$1" | grep -m1 '^style2range='; }
 for n in 1 2 3; do
-  picture="velto022_2_7_1_variation_0_$n.png"
+  picture="velto022_2_7_1_variation_${seed}_$n.png"
   for file in "$picture" "$picture.ini" "$picture.json"; do
     cmp -s "$work/v1/$file" "$work/v2/$file" || fail "the same variations gave another $file"
   done
@@ -65,9 +69,9 @@ for n in 1 2 3; do
     || fail "a locked group changed in $picture"
   "$program" render "$work/v1/$picture" -o "$work/again.png" && rm "$work/again.png"
 done
-[ "$(grep -c '"stopPixel"' "$work/v1/velto022_2_7_1_variation_0_1.png.json")" = \
+[ "$(grep -c '"stopPixel"' "$work/v1/velto022_2_7_1_variation_${seed}_1.png.json")" = \
   "$(( $(grep -c '"stopPixel"' "$work/a/velto022_2_7_1.png.json") + 1 ))" ] || fail "a variation is not one more pass"
-cmp -s "$work/v1/velto022_2_7_1_variation_0_1.png" "$work/v1/velto022_2_7_1_variation_0_2.png" \
+cmp -s "$work/v1/velto022_2_7_1_variation_${seed}_1.png" "$work/v1/velto022_2_7_1_variation_${seed}_2.png" \
   && fail "two variations came out alike"
 # Palettes: a batch with one is the same on every run, each pass's colour
 # within 24 of one of its colours, the palette carried by every picture's
@@ -92,7 +96,7 @@ colours_of() { grep -o '"max[A-Za-z]*": [0-9]*' "$1" | awk '{ v[NR % 3] = $2 } N
 while read -r red green blue; do
   near_palette "$red" "$green" "$blue" || fail "a pass's colour $red $green $blue is not the palette's"
 done < <(colours_of "$work/p1/velto022_2_11_2.png.json")
-"$program" variations "$work/p1/velto022_2_11_1.png" --count 2 --lock ring,warp,view --palette "$work/two.gpl" \
+"$program" variations "$work/p1/velto022_2_11_1.png" --count 2 --lock ring,warp,view --palette "$work/two.gpl" --seed 0 \
   -o "$work/pv" > /dev/null
 for n in 1 2; do
   near_palette $(colours_of "$work/pv/velto022_2_11_1_variation_0_$n.png.json" | tail -1) \
@@ -111,7 +115,7 @@ case "$code" in velto022:*) ;; *) fail "code printed no picture code: $code" ;; 
 "$program" render "$code" -o "$work/fromcode.png" > /dev/null
 "$program" render "$work/a/velto022_2_7_1.png" -o "$work/fromfile.png" > /dev/null
 cmp -s "$work/fromcode.png" "$work/fromfile.png" || fail "a render from the code differs from the picture's"
-"$program" variations "$code" --count 1 -o "$work/cv" > /dev/null
+"$program" variations "$code" --count 1 --seed 0 -o "$work/cv" > /dev/null
 ls "$work/cv" | grep -q '^velto022_code_[0-9a-f]*_variation_0_1.png$' || fail "a code's variation is named $(ls "$work/cv")"
 [ "$(status_of "$program" render "${code%?????}")" = 1 ] || fail "a damaged code was rendered"
 [ "$(cat "$work/err")" = "velto022 render: Cannot open the picture code: it is damaged" ] \
@@ -129,12 +133,12 @@ grep -q "no variation of .* changed the picture; none was written" "$work/err" \
 [ "$(ls "$work/black")" = "$(printf 'velto022_1_3_1.png.ini\nvelto022_1_3_1.png.json')" ] \
   || fail "variations wrote pictures that change nothing: $(ls "$work/black")"
 rm -r "$work/black"
-"$program" variations "$work/a/velto022_2_7_1.png" --count 1 --seed 5 -o "$work/v1"
-cmp -s "$work/v1/velto022_2_7_1_variation_5_1.png" "$work/v1/velto022_2_7_1_variation_0_1.png" \
+"$program" variations "$work/a/velto022_2_7_1.png" --count 1 --seed $((seed + 1)) -o "$work/v1"
+cmp -s "$work/v1/velto022_2_7_1_variation_$((seed + 1))_1.png" "$work/v1/velto022_2_7_1_variation_${seed}_1.png" \
   && fail "another seed gave the same variation"
-[ "$(status_of "$program" variations "$work/a/velto022_2_7_1.png" --count 1 -o "$work/v1")" = 1 ] \
+[ "$(status_of "$program" variations "$work/a/velto022_2_7_1.png" --count 1 --seed "$seed" -o "$work/v1")" = 1 ] \
   || fail "variations replaced an existing picture"
-grep -q 'variation_0_1.png" exists; give --overwrite' "$work/err" || fail "unexpected message: $(cat "$work/err")"
+grep -q "variation_${seed}_1.png\" exists; give --overwrite" "$work/err" || fail "unexpected message: $(cat "$work/err")"
 printf 'not a picture' > "$work/v1/bad.png"
 [ "$(status_of "$program" variations "$work/v1/bad.png" -o "$work/v3")" = 1 ] || fail "variations of a non-picture"
 grep -q "bad.png" "$work/err" && [ "$(wc -l < "$work/err")" = 1 ] || fail "unexpected message: $(cat "$work/err")"

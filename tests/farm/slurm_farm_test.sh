@@ -93,7 +93,7 @@ wait_for() {
     [ -z "$(squeue -h -j "$ids" 2> /dev/null)" ] && return
     sleep 0.2
   done
-  fail "jobs $ids did not finish: $(squeue)"
+  fail "jobs $ids did not finish: $(squeue; sacct -n -j "$ids" 2> /dev/null; tail -n 3 "$work"/slurm-*.out "$work/log/slurmctld.log" 2> /dev/null)"
 }
 
 "$program" random --style 2 --seed 21 --draws 3 -o "$work/in" > /dev/null

@@ -10,6 +10,7 @@
 #include "jobs/job_parts.h"
 #include "jobs/job_runner.h"
 #include "ui/picture_widget.h"
+#include "render/no_screen.h"
 #include "ui/variations_window.h"
 #include "temp_dir.h"
 
@@ -789,21 +790,64 @@ TEST_F(WindowFixture, VariationsOfferAGridWhoseTileIsDrawnAsAStepAndStarredIntoF
     EXPECT_EQ(generatorState(), state);
     EXPECT_EQ(velto::thumbnailOf(document.draw.canvas), second.thumbnail);
     EXPECT_EQ(text("labelMaxRed").toInt(), second.pass.values.Mr);
-    // The grid follows the picture it now shows.
-    ASSERT_EQ(waitForGrid(), 9);
-    EXPECT_NE(variations->grid().tiles[0].thumbnail, second.thumbnail);
-
-    // Undo works from the Variations window too.
-    QTest::keyClick(variations, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), document.draw.canvas.data()));
-
-    ASSERT_EQ(waitForGrid(), 9);
+    // The grid stays while the picture is as the tile left it, so that a
+    // star clicked next lands on the candidate it is under.
+    EXPECT_TRUE(variations->showsCurrentGrid());
+    EXPECT_EQ(variations->grid().tiles[1].thumbnail, second.thumbnail);
+    const velto::Candidate third = variations->grid().tiles[2];
     variations->findChild<QToolButton*>("variationStar3")->click();
     EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
     const QDir favourites(QString::fromStdString(window.model().picturesFolder() + "/Favourites"));
-    EXPECT_EQ(favourites.entryList({"*.png"}).size(), 1);
+    ASSERT_EQ(favourites.entryList({"*.png"}).size(), 1);
     EXPECT_EQ(favourites.entryList({"*.png.json"}).size(), 1);
+    EXPECT_TRUE(variations->findChild<QLabel*>("variationStatus")->text().contains(favourites.absolutePath()));
     EXPECT_EQ(document.history.depth(), steps + 1) << "starring drew on the picture";
+    {
+        velto::NoScreen screen;
+        velto::PictureDocument starred(std::make_unique<velto::SettingsInMemory>(), screen, 2);
+        starred.start(1);
+        starred.open((favourites.absolutePath() + "/" + favourites.entryList({"*.png"}).front()).toStdString());
+        EXPECT_EQ(velto::thumbnailOf(starred.draw.canvas), third.thumbnail) << "the star saved another candidate";
+    }
+
+    // Another tile draws instead of the one taken.
+    QTest::mouseClick(variations->findChild<QToolButton*>("variationTile3"), Qt::LeftButton);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
+    EXPECT_EQ(document.history.depth(), steps + 1);
+    EXPECT_EQ(velto::thumbnailOf(document.draw.canvas), third.thumbnail);
+    EXPECT_EQ(variations->grid().tiles[2].thumbnail, third.thumbnail);
+
+    // Undo works from the Variations window too; the picture changed by
+    // something else, the grid follows it.
+    QTest::keyClick(variations, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), document.draw.canvas.data()));
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    ASSERT_EQ(waitForGrid(), 9);
+    EXPECT_NE(variations->grid().tiles[2].thumbnail, third.thumbnail);
+}
+
+// The Variations window fits a small screen, placed within it, its tiles
+// as large as the window lets them be.
+TEST_F(WindowFixture, TheVariationsWindowFitsASmallScreenAndItsTilesFollowItsSize)
+{
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    auto* variations = window.findChild<VariationsWindow*>("VariationsWindow");
+    ASSERT_NE(variations, nullptr);
+    EXPECT_LE(variations->sizeHint().width(), 1366);
+    EXPECT_LE(variations->sizeHint().height(), 768 - 60);
+    EXPECT_LE(variations->size().height(), 768 - 60);
+    const QRect screen = variations->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(variations->frameGeometry().topLeft())) << "off the screen";
+    const QSize smallest = variations->minimumSizeHint() + QSize(8, 36);  // with a frame
+    if (screen.width() >= smallest.width() && screen.height() >= smallest.height()) {
+        EXPECT_TRUE(screen.contains(variations->frameGeometry())) << "beyond the screen";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return variations->showsCurrentGrid(); }, 120000));
+    auto* tile = variations->findChild<QToolButton*>("variationTile1");
+    ASSERT_NE(tile, nullptr);
+    const int before = tile->iconSize().width();
+    variations->resize(variations->width() - 120, variations->height() - 120);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tile->iconSize().width() < before; }, 60000));
 }
 
 TEST_F(WindowFixture, ExportFilmWritesTheGrowthOfThePictureAsAVideo)
