@@ -6,6 +6,7 @@
 #include "document/opened_picture.h"
 #include "ui/accessible_names.h"
 #include "ui/background_work.h"
+#include "ui/gallery_window.h"
 #include "ui/palettes_window.h"
 #include "ui/variations_window.h"
 #include "ui/window_placement.h"

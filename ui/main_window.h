@@ -23,6 +23,7 @@ class VariationsWindow;
 class JobQueue;
 class JobsWindow;
 class PalettesWindow;
+class GalleryWindow;
 class QPushButton;
 
 // The program's window: a thin view of MainWindowModel. Every user event
@@ -64,6 +65,9 @@ public:
     void openPictureCode(const QString& text);
     void exportQrCode();
     void exportQrCodeTo(const QString& path);
+    // The pictures as thumbnails (Ctrl+G), made on first use; the
+    // Favourites alone when asked.
+    GalleryWindow* showGallery(bool favourites = false);
     // The palettes and the one Random draws from (Ctrl+Shift+P), made on first use.
     PalettesWindow* showPalettes();
 
@@ -126,6 +130,7 @@ private:
     QAction* filmAction_ = nullptr;
     QAction* jobsAction_ = nullptr;
     QAction* palettesAction_ = nullptr;
+    QAction* galleryAction_ = nullptr;
     QAction* copyCodeAction_ = nullptr;
     QAction* pasteCodeAction_ = nullptr;
     QAction* qrAction_ = nullptr;
@@ -136,4 +141,5 @@ private:
     std::unique_ptr<JobQueue> jobs_;
     std::unique_ptr<JobsWindow> jobsWindow_;
     std::unique_ptr<PalettesWindow> palettes_;
+    std::unique_ptr<GalleryWindow> gallery_;
 };

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,7 +99,7 @@ void VariationsWindow::buildControls()
     status_->setObjectName(QStringLiteral("variationStatus"));
     status_->setWordWrap(true);
     status_->setTextFormat(Qt::RichText);
-    status_->setOpenExternalLinks(true);
+    connect(status_, &QLabel::linkActivated, this, &VariationsWindow::favouritesRequested);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(tileArea_, 1);
@@ -293,11 +292,10 @@ void VariationsWindow::starTile(int tile)
         const std::string png = model_.saveFavourite(*base_, candidate, notice);
         const QFileInfo file(QFile::decodeName(png.c_str()));
         const QString folder = file.absolutePath();
-        status_->setText(notice.empty() ? tr("Saved %1 to <a href=\"%2\">%3</a>")
-                                              .arg(file.fileName().toHtmlEscaped(),
-                                                   QUrl::fromLocalFile(folder).toString().toHtmlEscaped(),
-                                                   QDir::toNativeSeparators(folder).toHtmlEscaped())
-                                        : QString::fromStdString(notice).toHtmlEscaped());
+        status_->setText(
+            notice.empty() ? tr("Saved %1 to <a href=\"favourites\">%2</a>")
+                                 .arg(file.fileName().toHtmlEscaped(), QDir::toNativeSeparators(folder).toHtmlEscaped())
+                           : QString::fromStdString(notice).toHtmlEscaped());
         saved = true;
     });
     if (!saved) {

@@ -45,6 +45,10 @@ public:
     bool showsCurrentGrid();
     const velto::CandidateGrid& grid() const { return grid_; }
 
+signals:
+    // The status line's link to the Favourites was followed.
+    void favouritesRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

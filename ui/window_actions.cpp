@@ -3,7 +3,9 @@
 #include "ui/main_window.h"
 
 #include "export/picture_code.h"
+#include "params/velto_error.h"
 
+#include "ui/gallery_window.h"
 #include "ui/palettes_window.h"
 #include "ui/picture_widget.h"
 #include "ui/variations_window.h"
@@ -20,6 +22,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
 
 namespace {
 
@@ -86,6 +89,10 @@ void MainWindow::createActions()
     qrAction_ = new QAction(tr("Export QR code…"), this);
     connect(qrAction_, &QAction::triggered, this, &MainWindow::exportQrCode);
     addAction(qrAction_);
+    galleryAction_ = new QAction(tr("Gallery…"), this);
+    galleryAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(galleryAction_, &QAction::triggered, this, [this] { showGallery(); });
+    addAction(galleryAction_);
     palettesAction_ = new QAction(tr("Palettes…"), this);
     palettesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     connect(palettesAction_, &QAction::triggered, this, &MainWindow::showPalettes);
@@ -119,11 +126,34 @@ VariationsWindow* MainWindow::showVariations()
             model_, [this](const std::function<void()>& handler) { run(handler); }, this);
         // A tile just taken can be taken back from where it was clicked.
         variations_->addActions({undoAction_, redoAction_});
+        connect(variations_.get(), &VariationsWindow::favouritesRequested, this, [this] { showGallery(true); });
     }
     variations_->show();
     variations_->raise();
     variations_->activateWindow();
     return variations_.get();
+}
+
+GalleryWindow* MainWindow::showGallery(bool favourites)
+{
+    if (!gallery_) {
+        const auto location = [](QStandardPaths::StandardLocation where) {
+            return QStandardPaths::writableLocation(where);
+        };
+        const QString state = QFile::decodeName(model_.stateFolder.path().c_str());
+        gallery_ = std::make_unique<GalleryWindow>(
+            GalleryWindow::Places{QFile::decodeName(model_.picturesFolder().c_str()),
+                                  location(QStandardPaths::GenericCacheLocation),
+                                  location(QStandardPaths::GenericDataLocation),
+                                  state.isEmpty() ? QString() : state + "/gallery-folders"},
+            [this](const QString& path) { openPicture(path); },
+            [this](const QString& message) { run([&] { throw velto::Error(message.toStdString()); }); }, this);
+    }
+    gallery_->showFavourites(favourites);
+    gallery_->show();
+    gallery_->raise();
+    gallery_->activateWindow();
+    return gallery_.get();
 }
 
 PalettesWindow* MainWindow::showPalettes()
@@ -163,6 +193,7 @@ void MainWindow::showMenu(QPoint globalPosition)
     menu.addSeparator();
     menu.addAction(openAction_);
     fillRecentMenu(menu.addMenu(tr("Open Recent")));
+    menu.addAction(galleryAction_);
     menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_, jobsAction_});
     menu.addSeparator();
     menu.addActions({copyCodeAction_, pasteCodeAction_, qrAction_});

@@ -12,7 +12,8 @@ import sys
 
 LIBRARIES = {'velto_params': 'params', 'velto_palettes': 'palettes', 'velto_render': 'render',
              'velto_history': 'history', 'velto_export': 'export', 'velto_document': 'document', 'velto_film': 'film',
-             'velto_variations': 'variations', 'velto_jobs': 'jobs', 'velto_view': 'ui', 'velto_cli': 'cli', 'velto022': 'app'}
+             'velto_variations': 'variations', 'velto_jobs': 'jobs', 'velto_library': 'library', 'velto_view': 'ui',
+             'velto_cli': 'cli', 'velto022': 'app'}
 # An outside header and what a library that includes it must link.
 OUTSIDE = [(re.compile(r'nlohmann/'), 'nlohmann_json::nlohmann_json'), (re.compile(r'^png\.h$'), 'PNG::PNG'),
            (re.compile(r'^zlib\.h$'), 'ZLIB::ZLIB'), (re.compile(r'lib(av|sw)[a-z]*/'), 'PkgConfig::FFMPEG'),
