@@ -837,6 +837,7 @@ TEST_F(WindowFixture, VariationsOfferAGridWhoseTileIsDrawnAsAStepAndStarredIntoF
 // as large as the window lets them be.
 TEST_F(WindowFixture, TheVariationsWindowFitsASmallScreenAndItsTilesFollowItsSize)
 {
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);  // a drawn picture, whose grid is full
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
     auto* variations = window.findChild<VariationsWindow*>("VariationsWindow");
     ASSERT_NE(variations, nullptr);
