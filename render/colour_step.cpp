@@ -69,6 +69,15 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
 VELTO_FOR_EACH_VECTOR_SET(VELTO_APPLY)
 #undef VELTO_APPLY
 
+// Whether any distance is in the band (not negative): the AND of all of
+// them keeps its sign bit only when every one is negative.
+bool anyInBand(const std::int32_t* ring, int rows)
+{
+    std::int32_t all = -1;
+    for (int j = 0; j < rows; ++j) all &= ring[j];
+    return all >= 0;
+}
+
 }  // namespace
 
 ColourStep::ColourStep(const PassValues& v, VectorSet set)
@@ -98,6 +107,9 @@ void ColourStep::applyWithRule(const std::int32_t* ring, int rows, std::int32_t*
     std::array<std::int32_t, run> pending;
     for (int first = 0; first < rows; first += run) {
         const int n = std::min(run, rows - first);
+        // Most points of a pass lie outside its band, where the planes keep
+        // their values: a run with none in it is passed over.
+        if (!anyInBand(ring + first, n)) continue;
         if (apply(ring + first, n, red + first, green + first, blue + first, pending.data()) == 0) continue;
         for (int k = 0; k < n; ++k) {
             if (!pending[k]) continue;

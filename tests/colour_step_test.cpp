@@ -50,12 +50,14 @@ TEST(ColourStep, GivesTheRulesValuesOnEveryInstructionSet)
                         continue;
                     }
                     stepped += ring[j] >= 0;
-                    ASSERT_EQ(red[j], expected[0]) << "F " << F << " S " << S << " value " << r0[j] << " max " << v.Mr << " distance " << ring[j];
+                    ASSERT_EQ(red[j], expected[0])
+                        << "F " << F << " S " << S << " value " << r0[j] << " max " << v.Mr << " distance " << ring[j];
                     ASSERT_EQ(green[j], expected[1]) << "F " << F << " S " << S << " value " << g0[j];
                     ASSERT_EQ(blue[j], expected[2]) << "F " << F << " S " << S << " value " << b0[j] << " max " << v.Mb;
                 }
             }
-    RecordProperty("pendingShare", std::to_string(static_cast<double>(pending) / static_cast<double>(pending + stepped)));
+    RecordProperty("pendingShare",
+                   std::to_string(static_cast<double>(pending) / static_cast<double>(pending + stepped)));
 }
 
 // A step just under 2^31 rounds to 2^31, which no 32-bit integer holds: the
@@ -73,5 +75,42 @@ TEST(ColourStep, AStepRoundingBeyondThirtyTwoBitsIsLeftToTheRule)
         EXPECT_EQ(step.apply(&ring, 1, &red, &green, &blue, &open), 1);
         EXPECT_EQ(open, 1);
         EXPECT_EQ(red, 0);
+    }
+}
+
+// Runs of rows outside the band are passed over whole: a column whose band
+// points lie at the edges of those runs, or nowhere, steps as the rule does.
+TEST(ColourStep, RowsOutsideTheBandKeepTheirValuesAndTheRestStepByTheRule)
+{
+    PassValues v;
+    v.F = 40;
+    v.S = 57;
+    v.drawn = true;
+    v.Mr = 250;
+    v.Mg = 10;
+    v.Mb = 128;
+    const int rows = 300;
+    const std::vector<std::vector<int>> inBand{{}, {0}, {63}, {64}, {63, 64, 127, 128}, {299}, {200, 201, 202}};
+    for (const VectorSet vectors : supportedVectorSets()) {
+        const ColourStep step(v, vectors);
+        for (const std::vector<int>& points : inBand) {
+            std::vector<std::int32_t> ring(rows, -1), red(rows), green(rows), blue(rows);
+            for (int j = 0; j < rows; ++j) {
+                ring[j] = j % 3 ? -1 : INT_MIN;
+                red[j] = j % 256;
+                green[j] = 255 - j % 256;
+                blue[j] = 77;
+            }
+            for (const int j : points) ring[j] = j % v.F;
+            const std::vector<std::int32_t> r0 = red, g0 = green, b0 = blue;
+            step.applyWithRule(ring.data(), rows, red.data(), green.data(), blue.data());
+            for (int j = 0; j < rows; ++j) {
+                std::int32_t expected[3] = {r0[j], g0[j], b0[j]};
+                applyPassColour(v, ring[j], [&](int c) -> std::int32_t& { return expected[c]; });
+                ASSERT_EQ(red[j], expected[0]) << j;
+                ASSERT_EQ(green[j], expected[1]) << j;
+                ASSERT_EQ(blue[j], expected[2]) << j;
+            }
+        }
     }
 }
