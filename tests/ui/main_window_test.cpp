@@ -1105,6 +1105,12 @@ TEST_F(WindowFixture, TheGalleryListsPicturesWithTheirFactsOpensThemAndFollowsTh
     EXPECT_EQ(QFileInfo(thumbnail).lastModified(), made) << "the thumbnail was made again";
     EXPECT_TRUE(QFileInfo::exists(thumbnails.failurePath(QString::fromStdString(dir.file("bomb.png")))));
 
+    // Dragged out, a thumbnail is its file.
+    const QModelIndex dragged = gallery->list()->indexFromItem(itemNamed(gallery, QFileInfo(saved).fileName()));
+    std::unique_ptr<QMimeData> drag(gallery->list()->model()->mimeData({dragged}));
+    ASSERT_TRUE(drag && drag->hasUrls());
+    EXPECT_EQ(drag->urls(), QList<QUrl>{QUrl::fromLocalFile(saved)});
+
     // Sorted by name, filtered by name and by origin.
     gallery->findChild<QComboBox*>("gallerySort")->setCurrentIndex(2);
     EXPECT_EQ(gallery->list()->item(0)->text(), "bomb.png");
