@@ -8,11 +8,26 @@
 #include "history/replay.h"
 #include "params/parameter_snapshot.h"
 #include "params/velto_error.h"
+#include "render/hand_off.h"
 
 #include <optional>
+#include <vector>
 
 namespace velto {
 namespace {
+
+// A pass replayed: the planes on both sides of it, for the thread that
+// makes its undo step while the next pass draws.
+struct ReplayedPass {
+    std::size_t index = 0;
+    const ColorPlanes *before = nullptr, *after = nullptr;
+    bool drawnBefore = false, drawnAfter = false;
+};
+
+// Planes for the passes in flight: the one drawing, those waiting for their
+// step (two at most) and the one whose step is being made, each with the
+// planes before it. Reused, so that no pass pays for fresh pages.
+constexpr std::size_t planesInFlight = 8;
 
 // The picture a record makes, each pass an undoable step but the first.
 // False when cancel was set before the end.
@@ -24,19 +39,38 @@ bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel
     Canvas canvas;
     canvas.CanvasSpaz();
     PixelLoop loop;
-    ColorPlanes before;
+    std::vector<ColorPlanes> planes(planesInFlight);
+    planes[0] = out.planes;
+    // A step's plane delta is a serial scan of every value: it is made on a
+    // thread of its own while the next pass draws on the pool's.
+    HandOff<ReplayedPass> steps(
+        [&](ReplayedPass& replayed) {
+            HistoryStep step{record.passes[replayed.index],
+                             PlaneDelta::between(*replayed.before, *replayed.after),
+                             panel,
+                             panel,
+                             style,
+                             replayed.drawnBefore,
+                             replayed.drawnAfter};
+            out.history.push(std::move(step));
+            if (replayed.index == 0) out.history.settle();
+        },
+        2);
     bool drawn = false;
     for (std::size_t k = 0; k < record.passes.size(); ++k) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return false;
         const PassRecord& pass = record.passes[k];
-        before = out.planes;
-        replayPass(pass, out.planes, canvas, loop);
-        HistoryStep step{pass, PlaneDelta::between(before, out.planes), panel, panel, style, drawn, {}};
-        drawn = step.drawnAfter = pass.outcome.completed() || pass.values.drawn;
-        out.history.push(std::move(step));
-        if (k == 0) out.history.settle();
+        const ColorPlanes& before = planes[k % planesInFlight];
+        ColorPlanes& after = planes[(k + 1) % planesInFlight];
+        after = before;
+        replayPass(pass, after, canvas, loop);
+        const bool drawnAfter = pass.outcome.completed() || pass.values.drawn;
+        steps.give({k, &before, &after, drawn, drawnAfter});
+        drawn = drawnAfter;
         if (progress) progress(static_cast<double>(k + 1) / static_cast<double>(record.passes.size()));
     }
+    steps.drain();
+    out.planes = planes[record.passes.size() % planesInFlight];
     out.drawn = drawn;
     return true;
 }
