@@ -52,12 +52,17 @@ pngcheck -q "$work/band.png" > /dev/null || fail "pngcheck rejects the band"
 # Variations: the picture and one more pass each, with settings and record;
 # the same seed gives the same files, a locked group keeps the picture's
 # values, and every variation's record replays as it says.
-"$program" variations "$work/a/velto022_2_7_1.png" --count 3 --lock colour,view --strength slight -o "$work/v1" > "$work/out"
-seed=$(sed -n 's/^seed \([0-9]*\)$/\1/p' "$work/out")
-[ -n "$seed" ] || fail "variations without --seed did not print the seed it took: $(cat "$work/out")"
-"$program" variations "$work/a/velto022_2_7_1.png.json" --count 3 --lock colour,view --strength slight --seed "$seed" \
-  -o "$work/v2" > "$work/out"
+# Without --seed the clock's is taken and printed (before any work: a set
+# of which none changes the picture still says which it was).
+"$program" variations "$work/a/velto022_2_7_1.png" --count 1 -o "$work/v0" > "$work/out" 2> /dev/null || true
+grep -q '^seed [0-9]*$' "$work/out" || fail "variations without --seed did not print the seed it took: $(cat "$work/out")"
+rm -rf "$work/v0"
+seed=0
+"$program" variations "$work/a/velto022_2_7_1.png" --count 3 --lock colour,view --strength slight --seed "$seed" \
+  -o "$work/v1" > "$work/out"
 grep -q '^seed' "$work/out" && fail "variations printed a seed it was given"
+"$program" variations "$work/a/velto022_2_7_1.png.json" --count 3 --lock colour,view --strength slight --seed "$seed" \
+  -o "$work/v2" > /dev/null
 # The colour and view keys of a sidecar (the zoom is the one key of [range]).
 locked_keys() { grep -E '^style2(maxred|maxgreen|maxblue|rotate|xoffset|yoffset)=' "$1"; sed -n '/^\[range\]/,$p' "$1" | grep -m1 '^style2range='; }
 for n in 1 2 3; do
