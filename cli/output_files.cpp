@@ -11,8 +11,7 @@ namespace velto::cli {
 
 std::string pictureNameOf(const std::string& input)
 {
-    std::error_code error;
-    if (!looksLikePictureCode(input) || std::filesystem::exists(input, error)) return input;
+    if (!namesPictureCode(input)) return input;
     TextHash hash;
     hash.add(input);
     return "velto022_code_" + hash.hex().substr(0, 8) + ".png";

@@ -6,6 +6,7 @@
 #include "cli/progress_bar.h"
 #include "cli/subcommands.h"
 #include "export/png_join.h"
+#include "export/picture_code.h"
 #include "export/scaled_png.h"
 #include "jobs/job_runner.h"
 #include "history/record_file.h"
@@ -66,6 +67,8 @@ int renderCommand(const QStringList& arguments)
     const int threads = threadsAsked(parser);
 
     const std::string input = pathArgument(parser.positionalArguments().first());
+    // A picture code is read as it is; its outputs are named as a file would make them.
+    const bool code = namesPictureCode(input);
     const std::string png = withoutEnd(pictureNameOf(input), ".json");
     ScaledPngJob job;
     job.scale = scale;
@@ -92,7 +95,7 @@ int renderCommand(const QStringList& arguments)
     const bool resume = parser.isSet(QStringLiteral("resume"));
     const bool whole = job.firstRow == 0 && job.endRow < 0;
     if (!whole && parser.isSet(QStringLiteral("job"))) throw UsageError("--job writes a whole render's job, no rows");
-    const PictureTexts texts = madePictureTexts(pictureNameOf(input) == input ? png : input);
+    const PictureTexts texts = madePictureTexts(code ? input : png);
     job.passes = recordFromJson(texts.record, png).passes;
     // Every render says which picture, scale and rows it is, so that pieces
     // join, and so that a render run again knows its own finished output.

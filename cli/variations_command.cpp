@@ -48,10 +48,10 @@ VariationChoice choiceFrom(const QCommandLineParser& parser)
     return choice;
 }
 
-// Picture n of the set (from 1): "<input's name>_variation_<seed>_<n>.png".
-std::string pictureName(const std::string& folder, const std::string& input, std::uint32_t seed, int index)
+// Picture n of the set (from 1): "<picture's name>_variation_<seed>_<n>.png".
+std::string pictureName(const std::string& folder, const std::string& picture, std::uint32_t seed, int index)
 {
-    std::filesystem::path stem = std::filesystem::path(pictureNameOf(input)).filename();
+    std::filesystem::path stem = std::filesystem::path(picture).filename();
     while (stem.has_extension()) stem = stem.stem();
     const std::string name =
         stem.string() + "_variation_" + std::to_string(seed) + "_" + std::to_string(index + 1) + ".png";
@@ -67,6 +67,7 @@ int variationsCommand(const QStringList& arguments)
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to vary");
     const std::string input = pathArgument(parser.positionalArguments().first());
+    const std::string named = pictureNameOf(input);  // a code's variations are named as a file's
     const VariationChoice choice = choiceFrom(parser);
     if (!parser.isSet(QStringLiteral("seed"))) std::printf("seed %u\n", choice.seed);
     const int count = static_cast<int>(numberOption(parser, QStringLiteral("count"), 1, 10000, 9));
@@ -75,7 +76,7 @@ int variationsCommand(const QStringList& arguments)
         parser.isSet(QStringLiteral("output")) ? pathArgument(parser.value(QStringLiteral("output"))) : ".";
     const bool overwrite = overwriteAsked(parser);
     for (int index = 0; index < count; ++index)
-        refuseToReplacePicture(pictureName(folder, input, choice.seed, index), overwrite);
+        refuseToReplacePicture(pictureName(folder, named, choice.seed, index), overwrite);
 
     NoScreen screen;
     PictureDocument document(std::make_unique<SettingsInMemory>(), screen, threads);
@@ -98,13 +99,13 @@ int variationsCommand(const QStringList& arguments)
         if (grid.tiles.empty()) continue;
         refusingTakenNames([&] {
             const std::string notice =
-                saveCandidate(document, base, grid.tiles.front(), pictureName(folder, input, choice.seed, found),
+                saveCandidate(document, base, grid.tiles.front(), pictureName(folder, named, choice.seed, found),
                               overwrite ? Placement::Replace : Placement::NewName, screen);
             if (!notice.empty()) std::fprintf(stderr, "velto022: note: %s\n", notice.c_str());
         });
         ++found;
     }
-    if (found == 0) throw Error("no variation of " + pictureNameOf(input) + " changed the picture; none was written");
+    if (found == 0) throw Error("no variation of " + named + " changed the picture; none was written");
     if (found < count)
         std::fprintf(stderr, "velto022: note: %d of the %d variations asked for changed the picture\n", found, count);
     reportWritten(static_cast<std::size_t>(found), "picture with its .ini and .json,",

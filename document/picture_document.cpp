@@ -179,7 +179,8 @@ std::string PictureDocument::saveUnderNewName(const std::string& base)
 
 PictureTexts PictureDocument::texts() const
 {
-    return {recordText().value_or(""), settings.slotText(slotName(record().styleIndex))};
+    const PictureRecord picture = record();
+    return {wholeRecordText(picture).value_or(""), settings.slotText(slotName(picture.styleIndex))};
 }
 
 PictureDocument::ExportPlan PictureDocument::planExport(int scale, const std::string& png, int dotsPerInch) const

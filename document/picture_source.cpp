@@ -90,7 +90,7 @@ void readRecordAndSettings(PictureSource& source, const PictureTexts& inside, co
 PictureSource readPictureSource(const std::string& path, const std::atomic<bool>* cancel)
 {
     PictureSource source;
-    if (looksLikePictureCode(path) && !isPresent(path)) {
+    if (namesPictureCode(path)) {
         const PictureTexts texts = pictureFromCode(path);
         try {
             source.record = recordFromJson(texts.record, "the picture code", cancel);

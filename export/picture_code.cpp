@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 
 namespace velto {
 namespace {
@@ -142,6 +143,12 @@ bool looksLikePictureCode(std::string_view text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     return text.substr(0, pictureCodePrefix.size()) == pictureCodePrefix;
+}
+
+bool namesPictureCode(const std::string& path)
+{
+    std::error_code error;
+    return looksLikePictureCode(path) && !std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 PictureTexts pictureFromCode(std::string_view code)

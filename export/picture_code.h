@@ -20,6 +20,9 @@ std::string pictureCode(const PictureTexts& texts);
 
 // Whether text (blanks around it aside) is meant as a picture code.
 bool looksLikePictureCode(std::string_view text);
+// Whether a picture named on the command line, dropped or opened is a code:
+// it looks like one and no file has that name.
+bool namesPictureCode(const std::string& path);
 
 // The record and settings of a code. Throws Error, one line: "Cannot open
 // the picture code: " and "it is not a Velto022 picture code", "it is

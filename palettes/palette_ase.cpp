@@ -77,8 +77,7 @@ Palette paletteFromAse(std::string_view bytes, const std::string& name)
         if (model != "RGB ") continue;  // CMYK, LAB and grey have no exact RGB
         std::uint8_t channels[3];
         for (std::uint8_t& channel : channels) channel = channelOf(block.real(), start);
-        palette.colours.push_back({channels[0], channels[1], channels[2]});
-        if (palette.colours.size() > maxPaletteColours) checkColourCount(palette);
+        addColour(palette, {channels[0], channels[1], channels[2]});
     }
     if (palette.colours.empty()) throw Error("it holds no RGB colours");
     checkColourCount(palette);

@@ -17,5 +17,8 @@ Palette paletteFromAse(std::string_view bytes, const std::string& name);
 
 // Throws unless the palette holds 2 to 256 colours.
 void checkColourCount(const Palette& palette);
+// One more colour; a file of more than a palette holds stops there, not
+// after all of it is read.
+void addColour(Palette& palette, Color colour);
 
 }  // namespace velto

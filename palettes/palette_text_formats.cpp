@@ -78,6 +78,12 @@ Color colourOfLine(const Line& line, std::string_view& text)
 
 }  // namespace
 
+void addColour(Palette& palette, Color colour)
+{
+    palette.colours.push_back(colour);
+    if (palette.colours.size() > maxPaletteColours) checkColourCount(palette);
+}
+
 void checkColourCount(const Palette& palette)
 {
     const std::size_t n = palette.colours.size();
@@ -100,8 +106,7 @@ Palette paletteFromGpl(std::string_view text, const std::string& name)
             continue;
         }
         if (rest.substr(0, 8) == "Columns:") continue;
-        palette.colours.push_back(colourOfLine(line, rest));
-        if (palette.colours.size() > maxPaletteColours) checkColourCount(palette);
+        addColour(palette, colourOfLine(line, rest));
     }
     checkColourCount(palette);
     return palette;
@@ -113,8 +118,7 @@ Palette paletteFromMap(std::string_view text, const std::string& name)
     for (const Line& line : linesOf(text)) {
         std::string_view rest = line.text;
         if (trimmed(rest).empty()) continue;
-        palette.colours.push_back(colourOfLine(line, rest));
-        if (palette.colours.size() > maxPaletteColours) checkColourCount(palette);
+        addColour(palette, colourOfLine(line, rest));
     }
     checkColourCount(palette);
     return palette;
@@ -126,8 +130,7 @@ Palette paletteFromHexList(std::string_view text, const std::string& name)
     for (const Line& line : linesOf(text)) {
         const std::optional<std::vector<Color>> colours = hexColours(line.text);
         if (!colours) throw lineError(line, "holds a word that is not a colour like #264653");
-        palette.colours.insert(palette.colours.end(), colours->begin(), colours->end());
-        if (palette.colours.size() > maxPaletteColours) checkColourCount(palette);
+        for (const Color colour : *colours) addColour(palette, colour);
     }
     checkColourCount(palette);
     return palette;

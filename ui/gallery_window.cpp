@@ -2,6 +2,7 @@
 
 #include "library/trash.h"
 #include "params/velto_error.h"
+#include "ui/window_placement.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,6 +30,9 @@ namespace {
 
 constexpr int iconSide = 128;
 const QString favouritesName = QStringLiteral("Favourites");
+// A picture's files, the PNG last: moved in this order, a PNG never stands
+// without its sidecars.
+const QStringList pictureFileEnds{QStringLiteral(".ini"), QStringLiteral(".json"), QString()};
 
 // Dragged out, a thumbnail is its file.
 class GalleryList : public QListWidget {
@@ -185,6 +189,7 @@ QStringList GalleryWindow::folders() const
 void GalleryWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    fitOnScreen(*this);
     rescan();
 }
 
@@ -241,15 +246,16 @@ void GalleryWindow::load(const QString& path)
 void GalleryWindow::loaded(const QString& path, const velto::PictureFacts& facts, const QImage& thumbnail)
 {
     --pending_;
-    const auto found = entries_.find(path);
-    if (found == entries_.end()) return;
-    Entry& entry = found->second;
-    entry.facts = facts;
-    entry.loaded = true;
-    entry.item->setIcon(thumbnail.isNull() ? placeholder(tr("No preview")) : QIcon(QPixmap::fromImage(thumbnail)));
-    entry.item->setToolTip(QFileInfo(path).fileName() + "\n" + factsText(facts));
-    entry.item->setData(Qt::AccessibleDescriptionRole, factsText(facts));
-    arrange();
+    if (const auto found = entries_.find(path); found != entries_.end()) {
+        Entry& entry = found->second;
+        entry.facts = facts;
+        entry.loaded = true;
+        entry.item->setIcon(thumbnail.isNull() ? placeholder(tr("No preview")) : QIcon(QPixmap::fromImage(thumbnail)));
+        entry.item->setToolTip(QFileInfo(path).fileName() + "\n" + factsText(facts));
+        entry.item->setData(Qt::AccessibleDescriptionRole, factsText(facts));
+    }
+    // Sorted and filtered once every picture's facts are in, not once each.
+    if (pending_ == 0) arrange();
 }
 
 const velto::PictureFacts& GalleryWindow::factsOf(const QListWidgetItem* item) const
@@ -335,11 +341,11 @@ QString GalleryWindow::movePicture(const QString& path, const QString& folder)
 {
     QDir().mkpath(folder);
     const QString target = folder + "/" + QFileInfo(path).fileName();
-    for (const QString& end : {QString(), QStringLiteral(".ini"), QStringLiteral(".json")})
+    for (const QString& end : pictureFileEnds)
         if (QFileInfo::exists(target + end))
             throw velto::Error("Cannot move \"" + QFile::encodeName(path).toStdString() + "\": \"" +
                                QFile::encodeName(target + end).toStdString() + "\" exists");
-    for (const QString& end : {QStringLiteral(".ini"), QStringLiteral(".json"), QString()})
+    for (const QString& end : pictureFileEnds)
         if (QFileInfo::exists(path + end) && !QFile::rename(path + end, target + end))
             throw velto::Error("Cannot move \"" + QFile::encodeName(path + end).toStdString() + "\" to \"" +
                                QFile::encodeName(folder).toStdString() + "\"");
@@ -365,7 +371,7 @@ void GalleryWindow::trashCurrent()
     if (!item) return;
     const QString path = item->data(Qt::UserRole).toString();
     try {
-        for (const QString& end : {QString(), QStringLiteral(".ini"), QStringLiteral(".json")})
+        for (const QString& end : pictureFileEnds)
             if (QFileInfo::exists(path + end))
                 velto::moveToTrash(QFile::encodeName(path + end).toStdString(),
                                    QFile::encodeName(places_.dataHome).toStdString(), std::time(nullptr));

@@ -85,9 +85,11 @@ std::vector<PassRecord> MainWindowModel::filmPasses() const
 
 std::string MainWindowModel::pictureCode() const
 {
-    if (!isWholeRecord(document.record()))
-        throw Error("This picture was opened from its pixels alone; it has no record to make a code of");
-    return velto::pictureCode(document.texts());
+    const PictureTexts texts = document.texts();
+    if (texts.record.empty())
+        throw Error("This picture has no record to make a code of: it was opened from its pixels alone, or its "
+                    "record is too long to keep");
+    return velto::pictureCode(texts);
 }
 
 std::string MainWindowModel::filmName() const
@@ -165,10 +167,9 @@ void MainWindowModel::remember(const std::string& path)
     const std::string png = withoutCompanion(path);
     // The last unsaved picture and one from a code stay unsaved once opened:
     // they have no file of their own.
-    std::error_code error;
-    untitled_ = std::filesystem::path(png).filename() == lastUnsavedName              ? "Last unsaved picture"
-                : looksLikePictureCode(path) && !std::filesystem::exists(path, error) ? "Picture from a code"
-                                                                                      : "";
+    untitled_ = std::filesystem::path(png).filename() == lastUnsavedName ? "Last unsaved picture"
+                : namesPictureCode(path)                                 ? "Picture from a code"
+                                                                         : "";
     if (!untitled_.empty()) {
         currentFile_.clear();
         savedRevision_ = neverSaved;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Writes text as a QR code (8-bit mode, the lowest error correction, a

@@ -30,9 +30,8 @@ void MainWindow::openPictureCode(const QString& text)
 void MainWindow::exportQrCode()
 {
     const QString folder = QFile::decodeName(model_.picturesFolder().c_str());
-    QString filter;
     const QString path = QFileDialog::getSaveFileName(this, tr("Export QR code"), folder + "/velto022-code.png",
-                                                      tr("PNG pictures (*.png);;SVG drawings (*.svg)"), &filter);
+                                                      tr("PNG pictures (*.png);;SVG drawings (*.svg)"));
     if (path.isEmpty()) return;
     exportQrCodeTo(path);
 }

@@ -98,8 +98,8 @@ std::vector<CandidateSetting> drawCandidateSettings(const ParameterSet& panel, c
             std::array<std::int32_t, 3> draws{};
             for (std::int32_t& draw : draws) draw = source.Random(255);
             const std::array<std::int32_t, 3> colour = colourFromPalette(*panel.palette, draws);
-            for (std::size_t k = 0; k < 3; ++k)
-                settings.push_back({groupSliders(ParameterGroup::Colour)[k], colour[k]});
+            const std::vector<std::string_view> sliders = groupSliders(ParameterGroup::Colour);
+            for (std::size_t k = 0; k < 3; ++k) settings.push_back({sliders[k], colour[k]});
             continue;
         }
         const Slider& slider = panel.*entry.slider;
