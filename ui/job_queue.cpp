@@ -48,10 +48,23 @@ void JobQueue::stopAndKeep()
 {
     stopped_ = true;
     watcher_.disconnect(this);
-    watcher_.future().cancel();
-    watcher_.waitForFinished();
-    if (const int row = runningRow(); row >= 0) entries_[row].state = State::Paused;
+    QFuture<void> future = watcher_.future();
+    // A job that ended before the stop is not kept: it would be offered again.
+    const bool ended = future.isFinished() && !future.isCanceled();
+    future.cancel();
+    try {
+        future.waitForFinished();
+    } catch (...) {  // a job that failed as the window closed has nothing to resume
+    }
+    const int row = runningRow();
     runningId_ = 0;
+    if (row < 0) return;
+    if (ended) {
+        entries_[row].state = State::Finished;
+        forget(entries_[row]);
+    } else {
+        entries_[row].state = State::Paused;
+    }
 }
 
 void JobQueue::add(velto::Job job)

@@ -648,11 +648,13 @@ TEST_F(WindowFixture, DrawingGoesOnDuringAnExportAndACancelledOneLeavesNoFile)
 // and finishes from the parts it made to the bytes of a run never stopped.
 TEST_F(WindowFixture, AJobLeftAtCloseIsOfferedAndFinishesWithTheSameBytes)
 {
-    window.model().btnDrawClick("btnRandom");
-    answerExport(6);
+    for (int pass = 0; pass < 5; ++pass) window.model().btnDrawClick("btnRandom");
+    answerExport(10);
     window.exportPicture();
     const velto::Job job = window.jobs().entries()[0].job;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(velto::partPath(job, 2)); }, 120000));
+    ASSERT_EQ(velto::partCount(job), 7);
+    // Closed once the first of seven parts is made: the six left take seconds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(velto::partPath(job, 0)); }, 120000));
     window.close();
     auto* closed = new MainWindow(dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; });
     delete closed;  // a start and a close with the job kept, not touched
