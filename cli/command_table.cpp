@@ -41,6 +41,11 @@ const OptionSpec palette =
           QStringLiteral("Draw each pass's colour from a palette: GIMP .gpl, Adobe .ase, .map of \"R G B\" lines\nor "
                          "a list of hex colours."),
           QStringLiteral("FILE"), {Kind::Files, QStringLiteral("@(gpl|ase|map|txt|hex)")});
+const OptionSpec antiAlias =
+    value({QStringLiteral("aa")},
+          QStringLiteral("Anti-aliasing: each pixel the mean of K x K points, the centres of its sub-cells (1 to 4,\n"
+                         "default 1)."),
+          QStringLiteral("K"));
 const ArgumentSpec picture{
     QStringLiteral("INPUT"), QStringLiteral("The picture's PNG, its .json record, or its code (velto022:...)."), {}};
 
@@ -68,6 +73,16 @@ QList<OptionSpec> filmOptions()
         value({QStringLiteral("hold")},
               QStringLiteral("Growth: frames of the finished picture at the end (default: one second)."),
               QStringLiteral("N")),
+        flag({QStringLiteral("from-black")},
+             QStringLiteral("Growth: passes not drawn (the Clear a picture starts with) add frames too.")),
+        antiAlias,
+        value({QStringLiteral("shutter")},
+              QStringLiteral("Flights: motion blur, the shutter open for this share of a frame (0 to 1), centred on "
+                             "it."),
+              QStringLiteral("S")),
+        value({QStringLiteral("time-samples")},
+              QStringLiteral("Flights: moments of the open shutter averaged (2 to 16, default 4)."),
+              QStringLiteral("T")),
         value({QStringLiteral("quality")},
               QStringLiteral("Constant rate factor: lower is better and larger (default 20 for H.264, 32 for VP9)."),
               QStringLiteral("Q")),
@@ -88,6 +103,7 @@ QList<CommandSpec> makeTable()
         {
             value({QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale, 1 to 32 (default 1)."),
                   QStringLiteral("K")),
+            antiAlias,
             value({QStringLiteral("o"), QStringLiteral("output")},
                   QStringLiteral("The PNG to write (default <picture>_<K>x.png)."), QStringLiteral("OUT.png"),
                   pngFiles),
@@ -202,6 +218,7 @@ QList<CommandSpec> makeTable()
                          {
                              value({QStringLiteral("s"), QStringLiteral("scale")}, QStringLiteral("Scale, 1 to 32."),
                                    QStringLiteral("K")),
+                             antiAlias,
                              value({QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The joined PNG."),
                                    QStringLiteral("OUT.png"), pngFiles),
                              tasks,

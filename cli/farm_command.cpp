@@ -1,4 +1,5 @@
 // velto022 farm print|film|random ... [--tasks N] [--partition P]
+#include "render/sample_average.h"
 #include "cli/film_options.h"
 #include "cli/job_command_run.h"
 #include "cli/command_table.h"
@@ -143,12 +144,13 @@ int farmPrint(const QStringList& arguments)
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to print");
     const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 8));
+    const int antiAlias = static_cast<int>(numberOption(parser, QStringLiteral("aa"), 1, maxAntiAlias, 1));
     const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 100000, 4));
     const std::string output = requiredOutput(parser);
     refuseToReplace(output, overwriteAsked(parser));
     // What every task will render: a picture with a record (a lone PNG that carries its own will do).
     const PictureTexts picture = madePictureTexts(absolute(pathArgument(parser.positionalArguments().first())));
-    submitJob(farmFrom(parser), Job{picture, output, LargeRenderWork{scale, defaultDotsPerInch}}, tasks);
+    submitJob(farmFrom(parser), Job{picture, output, LargeRenderWork{scale, defaultDotsPerInch, antiAlias}}, tasks);
     return 0;
 }
 
@@ -161,9 +163,7 @@ int farmFilm(const QStringList& arguments)
     const int tasks = static_cast<int>(numberOption(parser, QStringLiteral("tasks"), 1, 100000, 4));
     const std::string output = absolute(film.target.path);
     if (!film.target.frameFolder) refuseToReplace(output, overwriteAsked(parser));
-    const FilmWork work{
-        film.plan, film.width, film.height, film.target.framesPerSecond, film.target.quality, film.target.frameFolder};
-    submitJob(farmFrom(parser), Job{film.picture, output, work}, tasks);
+    submitJob(farmFrom(parser), Job{film.picture, output, filmWorkOf(film)}, tasks);
     return 0;
 }
 

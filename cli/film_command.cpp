@@ -69,9 +69,7 @@ int filmCommand(const QStringList& arguments)
                                               : std::filesystem::path(job.target.path).parent_path().string());
     // A film is a job: a video's frames are made beside it, which --resume
     // keeps; frames into a folder are its output.
-    const FilmWork work{
-        job.plan, job.width, job.height, job.target.framesPerSecond, job.target.quality, job.target.frameFolder};
-    const Job film{job.picture, job.target.path, work};
+    const Job film{job.picture, job.target.path, filmWorkOf(job)};
     if (!parser.isSet(QStringLiteral("frames"))) {
         runOrWriteJob(film, parser, threads, resume);
         return 0;

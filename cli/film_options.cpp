@@ -4,6 +4,7 @@
 #include "cli/job_command_run.h"
 #include "export/frame_png.h"
 #include "export/video_encoder.h"
+#include "render/sample_average.h"
 
 #include <QRegularExpression>
 
@@ -97,30 +98,39 @@ FilmJob filmJobFrom(const QCommandLineParser& parser)
     if (parser.isSet(QStringLiteral("keys"))) keys = readKeyframes(pathArgument(parser.value(QStringLiteral("keys"))));
     const double seconds = decimalOption(parser, QStringLiteral("seconds"), 0.001, 86400,
                                          keys.empty() ? 10 : std::max(keys.back().t, 1.0));
+    job.antiAlias = static_cast<int>(numberOption(parser, QStringLiteral("aa"), 1, maxAntiAlias, 1));
+    if (growth && (parser.isSet(QStringLiteral("shutter")) || parser.isSet(QStringLiteral("time-samples"))))
+        throw UsageError("--shutter and --time-samples blur a flight's moving camera, not --growth");
+    if (!growth && parser.isSet(QStringLiteral("from-black"))) throw UsageError("--from-black is for --growth");
+    if (parser.isSet(QStringLiteral("time-samples")) && !parser.isSet(QStringLiteral("shutter")))
+        throw UsageError("--time-samples needs --shutter S, the share of a frame the shutter is open");
+    const double shutter = decimalOption(parser, QStringLiteral("shutter"), 0.001, 1, 0);
+    const int timeSamples = parser.isSet(QStringLiteral("shutter"))
+                                ? static_cast<int>(numberOption(parser, QStringLiteral("time-samples"), 2,
+                                                                static_cast<long long>(maxTimeSamples), 4))
+                                : 1;
 
     const std::string input = pathArgument(parser.positionalArguments().first());
     job.picture = madePictureTexts(input);
     job.passes = recordFromJson(job.picture.record, input).passes;
-    if (growth)
-        job.plan = growthFrames(job.passes.size(), perPass, hold, width, height);
-    else if (!keys.empty())
-        job.plan = flightFrames(CameraPath::through(keys), job.passes.size(), target.framesPerSecond, seconds);
-    else
-        job.plan = flightFrames(CameraPath::zoomInto(point.first, point.second, depth, width, height, seconds),
-                                job.passes.size(), target.framesPerSecond, seconds);
+    if (growth) {
+        job.plan = growthFrames(job.passes, perPass, hold, width, height, parser.isSet(QStringLiteral("from-black")));
+    } else {
+        const CameraPath path = keys.empty()
+                                    ? CameraPath::zoomInto(point.first, point.second, depth, width, height, seconds)
+                                    : CameraPath::through(keys);
+        job.plan = flightFrames(path, job.passes.size(), target.framesPerSecond, seconds);
+        openShutter(job.plan, path, target.framesPerSecond, shutter, timeSamples);
+    }
     return job;
 }
 
-QStringList frameShapingOptions(const QCommandLineParser& parser)
+FilmWork filmWorkOf(const FilmJob& film)
 {
-    QStringList options;
-    for (const char* name : {"growth", "keys", "zoom-to", "depth", "size", "fps", "seconds", "per-pass", "hold"}) {
-        const QString option = QString::fromLatin1(name);
-        if (!parser.isSet(option)) continue;
-        options << QStringLiteral("--") + option;
-        if (option != QStringLiteral("growth")) options << parser.value(option);
-    }
-    return options;
+    FilmWork work{
+        film.plan, film.width, film.height, film.target.framesPerSecond, film.target.quality, film.target.frameFolder};
+    work.antiAlias = film.antiAlias;
+    return work;
 }
 
 }  // namespace velto::cli

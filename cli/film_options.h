@@ -2,6 +2,7 @@
 
 #include "export/picture_texts.h"
 #include "film/film_output.h"
+#include "jobs/job.h"
 #include "render/pass_record.h"
 
 #include <QCommandLineParser>
@@ -17,16 +18,17 @@ struct FilmJob {
     std::vector<PassRecord> passes;
     std::vector<FilmFrame> plan;
     int width = 0, height = 0;
+    int antiAlias = 1;
     FilmTarget target;
 };
+
+// The work of a film asked for, as a job holds it.
+FilmWork filmWorkOf(const FilmJob& film);
 
 // The film the parsed options ask for, every option checked before the
 // picture is read. Bad usage throws UsageError.
 FilmJob filmJobFrom(const QCommandLineParser& parser);
 // Where the film goes (-o) and at what rate and quality.
 FilmTarget filmTargetFrom(const QCommandLineParser& parser);
-// The options that shape the frames (mode, size, rate, length...), as given,
-// to pass on to another run of film.
-QStringList frameShapingOptions(const QCommandLineParser& parser);
 
 }  // namespace velto::cli

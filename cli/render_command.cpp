@@ -1,4 +1,5 @@
 // velto022 render INPUT [-s K] [-o OUT.png] [--tile-rows A:B] [-j N]
+#include "render/sample_average.h"
 #include "cli/job_command_run.h"
 #include "cli/command_table.h"
 #include "cli/option_values.h"
@@ -64,6 +65,7 @@ int renderCommand(const QStringList& arguments)
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to render");
     const int scale = static_cast<int>(numberOption(parser, QStringLiteral("scale"), 1, 32, 1));
+    const int antiAlias = static_cast<int>(numberOption(parser, QStringLiteral("aa"), 1, maxAntiAlias, 1));
     const int threads = threadsAsked(parser);
 
     const std::string input = pathArgument(parser.positionalArguments().first());
@@ -72,10 +74,12 @@ int renderCommand(const QStringList& arguments)
     const std::string png = withoutEnd(pictureNameOf(input), ".json");
     ScaledPngJob job;
     job.scale = scale;
+    job.antiAlias = antiAlias;
     job.maxThreads = threads;
     std::string output = parser.isSet(QStringLiteral("output"))
                              ? pathArgument(parser.value(QStringLiteral("output")))
-                             : withoutEnd(png, ".png") + "_" + std::to_string(scale) + "x.png";
+                             : withoutEnd(png, ".png") + "_" + std::to_string(scale) + "x" +
+                                   (antiAlias > 1 ? "_aa" + std::to_string(antiAlias) : "") + ".png";
     if (parser.isSet(QStringLiteral("tile-rows")) && parser.isSet(QStringLiteral("band")))
         throw UsageError("give --band or --tile-rows, not both");
     if (parser.isSet(QStringLiteral("tile-rows"))) {
@@ -99,9 +103,14 @@ int renderCommand(const QStringList& arguments)
     job.passes = recordFromJson(texts.record, png).passes;
     // Every render says which picture, scale and rows it is, so that pieces
     // join, and so that a render run again knows its own finished output.
-    const PieceLabel label{
-        passesHash(job.passes), scale, 700 * scale, job.firstRow, job.endRow < 0 ? 700 * scale : job.endRow, {}};
-    const Job wholeJob{texts, output, LargeRenderWork{scale, defaultDotsPerInch}};
+    const PieceLabel label{passesHash(job.passes),
+                           scale,
+                           700 * scale,
+                           job.firstRow,
+                           job.endRow < 0 ? 700 * scale : job.endRow,
+                           {},
+                           antiAlias};
+    const Job wholeJob{texts, output, LargeRenderWork{scale, defaultDotsPerInch, antiAlias}};
     if (resume && holdsPiece(output, label)) {
         // A run killed after putting it together may have left its parts.
         if (whole) discardJobParts(wholeJob);

@@ -149,13 +149,16 @@ PieceLabel readLabel(PieceFile& file, std::uint32_t& firstDataLength)
                                    json.at("size").get<int>(),
                                    json.at("rows").at(0).get<int>(),
                                    json.at("rows").at(1).get<int>(),
-                                   json.value("job", std::string())};
+                                   json.value("job", std::string()),
+                                   json.value("anti-aliasing", 1)};
             } catch (const nlohmann::json::exception&) {
                 refuse(file.path(), "its velto022.piece chunk is not a piece's label");
             }
             if (label->scale < 1 || label->size != 700 * label->scale || label->size > maxSide || label->firstRow < 0 ||
                 label->firstRow >= label->endRow || label->endRow > label->size)
                 refuse(file.path(), "its velto022.piece chunk names rows outside its picture");
+            if (label->antiAlias < 1 || label->antiAlias > 4)
+                refuse(file.path(), "its velto022.piece chunk names anti-aliasing other than 1 to 4");
         } else {
             file.skip(length);
         }
@@ -373,7 +376,8 @@ bool holdsPiece(const std::string& path, const PieceLabel& label)
         std::uint32_t length = 0;
         const PieceLabel found = readLabel(file, length);
         if (found.picture != label.picture || found.scale != label.scale || found.size != label.size ||
-            found.firstRow != label.firstRow || found.endRow != label.endRow || found.job != label.job)
+            found.firstRow != label.firstRow || found.endRow != label.endRow || found.job != label.job ||
+            found.antiAlias != label.antiAlias)
             return false;
         PieceDataCheck check(found, path);
         forEachImageData(file, length, [&](const unsigned char* data, std::size_t count) { check.add(data, count); });
@@ -407,6 +411,7 @@ std::string pieceText(const PieceLabel& label)
                         {"size", label.size},
                         {"rows", {label.firstRow, label.endRow}}};
     if (!label.job.empty()) json["job"] = label.job;
+    if (label.antiAlias != 1) json["anti-aliasing"] = label.antiAlias;
     return json.dump();
 }
 
@@ -425,6 +430,8 @@ void joinPieces(const std::vector<std::string>& paths, const std::string& path, 
             refuse(piece, "it is a piece of another picture than \"" + pieces.front().path + "\"");
         if (label.scale != first.scale)
             refuse(piece, "it is rendered at another scale than \"" + pieces.front().path + "\"");
+        if (label.antiAlias != first.antiAlias)
+            refuse(piece, "it is anti-aliased otherwise than \"" + pieces.front().path + "\"");
     }
     std::sort(pieces.begin(), pieces.end(),
               [](const Piece& a, const Piece& b) { return a.label.firstRow < b.label.firstRow; });
@@ -436,9 +443,10 @@ void joinPieces(const std::vector<std::string>& paths, const std::string& path, 
         if (piece.label.firstRow < row) refuse(piece.path, "its rows overlap another piece's");
         row = piece.label.endRow;
     }
-    const PieceLabel whole{pieces.front().label.picture, pieces.front().label.scale,
-                           pieces.front().label.size,    0,
-                           pieces.front().label.size,    {}};
+    const PieceLabel whole{pieces.front().label.picture,  pieces.front().label.scale,
+                           pieces.front().label.size,     0,
+                           pieces.front().label.size,     {},
+                           pieces.front().label.antiAlias};
     if (row < whole.size)
         refuse(pieces.back().path,
                "rows " + std::to_string(row) + " to " + std::to_string(whole.size - 1) + " after it are in no piece");

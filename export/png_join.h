@@ -15,6 +15,7 @@ struct PieceLabel {
     std::string picture;
     int scale = 0, size = 0, firstRow = 0, endRow = 0;
     std::string job;
+    int antiAlias = 1;
 };
 std::string pieceText(const PieceLabel& label);
 

@@ -15,6 +15,10 @@ namespace velto {
 struct ScaledPngJob {
     std::vector<PassRecord> passes;
     int scale = 1;
+    // Each output pixel the mean of antiAlias x antiAlias points, the
+    // centres of its sub-cells: the pixels of the render at scale *
+    // antiAlias that fall in it (SampleAverage).
+    int antiAlias = 1;
     // Output rows [firstRow, endRow), counted from the top; all by default.
     int firstRow = 0;
     int endRow = -1;

@@ -6,6 +6,7 @@
 #include "history/record_file.h"
 #include "history/text_hash.h"
 #include "export/video_encoder.h"
+#include "film/frame_sampler.h"
 #include "render/hand_off.h"
 #include "params/velto_error.h"
 
@@ -23,15 +24,22 @@ namespace {
 // What names a film wherever its frames are rendered: its picture, frame
 // size and every frame's camera and progress (the cameras' bits exactly,
 // as hexadecimal floats).
-std::string filmHash(const std::string& picture, const std::vector<FilmFrame>& plan, int width, int height)
+std::string filmHash(const std::string& picture, const std::vector<FilmFrame>& plan, int width, int height,
+                     int antiAlias)
 {
     TextHash hash;
     hash.add(picture + " " + std::to_string(width) + "x" + std::to_string(height));
-    for (const FilmFrame& frame : plan) {
-        char text[160];
-        std::snprintf(text, sizeof text, " %a %a %a %a %zu %d", frame.camera.centreX, frame.camera.centreY,
-                      frame.camera.zoom, frame.camera.rotation, frame.progress.passes, frame.progress.stopPixel);
+    if (antiAlias != 1) hash.add(" aa " + std::to_string(antiAlias));
+    const auto addCamera = [&hash](const Camera& camera) {
+        char text[128];
+        std::snprintf(text, sizeof text, " %a %a %a %a", camera.centreX, camera.centreY, camera.zoom, camera.rotation);
         hash.add(text);
+    };
+    for (const FilmFrame& frame : plan) {
+        addCamera(frame.camera);
+        hash.add(" " + std::to_string(frame.progress.passes) + " " + std::to_string(frame.progress.stopPixel));
+        if (!frame.shutter.empty()) hash.add(" shutter");
+        for (const Camera& camera : frame.shutter) addCamera(camera);
     }
     return hash.hex();
 }
@@ -145,13 +153,14 @@ void checkFilmFrames(const std::string& folder, std::size_t count, const std::st
 }
 
 bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan, std::size_t first,
-               std::size_t end, int width, int height, const FilmTarget& target, WorkerPool& pool, int maxThreads,
+               std::size_t end, const FrameShape& shape, const FilmTarget& target, WorkerPool& pool, int maxThreads,
                const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
-    FrameRenderer renderer(passes, width, height, pool, maxThreads);
+    const int width = shape.width, height = shape.height;
+    FrameSampler renderer(passes, width, height, shape.antiAlias, pool, maxThreads);
     // Each frame says which picture, film and frame it is, and how many the
     // film has, so that a folder of frames is encoded as exactly this film.
-    const std::string picture = passesHash(passes), film = filmHash(picture, plan, width, height);
+    const std::string picture = passesHash(passes), film = filmHash(picture, plan, width, height, shape.antiAlias);
     const auto writeFrame = [&](const std::string& folder, std::size_t n, const std::uint8_t* rgb) {
         writeFramePng(framePath(folder, n), rgb, width, height, Placement::Replace, pieceKeyword,
                       frameLabelText(picture, film, n, plan.size(), target.job));
@@ -182,7 +191,7 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
             queue->give(std::make_shared<const std::vector<std::uint8_t>>(std::move(kept->rgb)));
         } else if (!kept) {
             std::vector<std::uint8_t> rgb(frameBytes);
-            if (!renderer.render(plan[n].camera, plan[n].progress, rgb.data(), cancel)) return false;
+            if (!renderer.render(plan[n], rgb.data(), cancel)) return false;
             if (queue) {
                 const Frame frame = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgb));
                 if (keeper) keeper->give({n, frame});

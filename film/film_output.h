@@ -27,6 +27,13 @@ struct FilmTarget {
     std::string partsFolder;
 };
 
+// A frame's size and how many points each of its pixels averages each way
+// (FrameSampler).
+struct FrameShape {
+    int width = 0, height = 0;
+    int antiAlias = 1;
+};
+
 // "<folder>/frame_<n, six digits>.png"
 std::string framePath(const std::string& folder, std::size_t frame);
 
@@ -38,7 +45,7 @@ bool isFilmFrame(const std::string& path);
 // missing or not labelled as that frame of the job (its label alone read).
 void checkFilmFrames(const std::string& folder, std::size_t count, const std::string& job);
 
-// Renders frames [first, end) of the plan at width x height and writes
+// Renders frames [first, end) of the plan in the shape asked and writes
 // them; a video encodes each frame (and keeps it in partsFolder) on a thread
 // of its own while the next renders. progress gets the share done.
 // Resuming, a frame whose file decodes whole and is labelled as this film's
@@ -47,7 +54,7 @@ void checkFilmFrames(const std::string& folder, std::size_t count, const std::st
 // leaves no file, a folder keeps the frames finished. Throws Error naming
 // the file when one cannot be written.
 bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan, std::size_t first,
-               std::size_t end, int width, int height, const FilmTarget& target, WorkerPool& pool, int maxThreads,
+               std::size_t end, const FrameShape& shape, const FilmTarget& target, WorkerPool& pool, int maxThreads,
                const std::function<void(double)>& progress, const std::atomic<bool>* cancel = nullptr);
 
 // Encodes the film whose first frame is the folder's frame_000000.png into

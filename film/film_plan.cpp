@@ -4,19 +4,22 @@
 
 namespace velto {
 
-std::vector<FilmFrame> growthFrames(std::size_t passes, int framesPerPass, int holdFrames, int width, int height)
+std::vector<FilmFrame> growthFrames(const std::vector<PassRecord>& passes, int framesPerPass, int holdFrames, int width,
+                                    int height, bool fromBlack)
 {
     const Camera camera = wholePicture(width, height);
     std::vector<FilmFrame> frames;
-    for (std::size_t pass = 0; pass < passes; ++pass)
+    for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+        if (!fromBlack && !passes[pass].values.drawn) continue;
         for (int step = 1; step <= framesPerPass; ++step) {
             // The columns the pass has visited by this frame.
             const int columns = static_cast<int>(std::lround(700.0 * step / framesPerPass));
-            frames.push_back({camera, {pass, columns * 700}});
+            frames.push_back({camera, {pass, columns * 700}, {}});
         }
-    for (int hold = 0; hold < holdFrames; ++hold) frames.push_back({camera, {passes, 0}});
-    if (frames.empty()) frames.push_back({camera, {passes, 0}});
-    frames.back().progress = {passes, 0};
+    }
+    for (int hold = 0; hold < holdFrames; ++hold) frames.push_back({camera, {passes.size(), 0}, {}});
+    if (frames.empty()) frames.push_back({camera, {passes.size(), 0}, {}});
+    frames.back().progress = {passes.size(), 0};
     return frames;
 }
 
@@ -25,8 +28,22 @@ std::vector<FilmFrame> flightFrames(const CameraPath& path, std::size_t passes, 
     const long count = std::max(1L, std::lround(seconds * framesPerSecond));
     std::vector<FilmFrame> frames;
     frames.reserve(static_cast<std::size_t>(count));
-    for (long n = 0; n < count; ++n) frames.push_back({path.at(static_cast<double>(n) / framesPerSecond), {passes, 0}});
+    for (long n = 0; n < count; ++n)
+        frames.push_back({path.at(static_cast<double>(n) / framesPerSecond), {passes, 0}, {}});
     return frames;
+}
+
+void openShutter(std::vector<FilmFrame>& frames, const CameraPath& path, int framesPerSecond, double shutter,
+                 int timeSamples)
+{
+    if (timeSamples < 2) return;
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        frames[n].shutter.clear();
+        for (int m = 0; m < timeSamples; ++m) {
+            const double offset = shutter * ((m + 0.5) / timeSamples - 0.5);
+            frames[n].shutter.push_back(path.at((static_cast<double>(n) + offset) / framesPerSecond));
+        }
+    }
 }
 
 }  // namespace velto

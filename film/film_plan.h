@@ -2,24 +2,41 @@
 
 #include "film/camera_path.h"
 #include "render/frame_renderer.h"
+#include "render/pass_record.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace velto {
 
-// One frame of a film: where the camera is and how much of the record shows.
+// Motion blur averages at most 16 moments of a frame's open shutter.
+inline constexpr std::size_t maxTimeSamples = 16;
+
+// One frame of a film: where the camera is and how much of the record
+// shows; with motion blur, the cameras at the moments of its open shutter,
+// whose views are averaged (empty: the camera alone).
 struct FilmFrame {
     Camera camera;
     RecordProgress progress;
+    std::vector<Camera> shutter;
 };
 
 // The painting as it grows, the whole picture in the frame: each pass in
 // framesPerPass frames sweeping across its columns from the left, then
-// holdFrames of the finished picture. The last frame is the picture.
-std::vector<FilmFrame> growthFrames(std::size_t passes, int framesPerPass, int holdFrames, int width, int height);
+// holdFrames of the finished picture. The last frame is the picture. A pass
+// not drawn (a Clear, such as the one a picture starts with) adds no frames
+// unless fromBlack, so the film opens on the first pass drawn.
+std::vector<FilmFrame> growthFrames(const std::vector<PassRecord>& passes, int framesPerPass, int holdFrames, int width,
+                                    int height, bool fromBlack = false);
 
 // A flight over the finished picture: frame n at n / framesPerSecond seconds.
 std::vector<FilmFrame> flightFrames(const CameraPath& path, std::size_t passes, int framesPerSecond, double seconds);
+
+// Motion blur: the shutter open for `shutter` of a frame's interval (0 to
+// 1), centred on the frame's moment, seen at timeSamples moments spread
+// evenly over it, moment m of frame n at (n + shutter ((m + 1/2) / T - 1/2))
+// / framesPerSecond seconds. One sample leaves the frames as they are.
+void openShutter(std::vector<FilmFrame>& frames, const CameraPath& path, int framesPerSecond, double shutter,
+                 int timeSamples);
 
 }  // namespace velto

@@ -16,6 +16,7 @@ namespace velto {
 struct LargeRenderWork {
     int scale = 1;
     int dotsPerInch = defaultDotsPerInch;
+    int antiAlias = 1;  // points a pixel each way (ScaledPngJob::antiAlias)
 };
 
 // A film of the picture, encoded into a video (".mp4" or ".webm"), or its
@@ -26,6 +27,7 @@ struct FilmWork {
     int framesPerSecond = 30;
     int quality = -1;  // the format's default
     bool frameFolder = false;
+    int antiAlias = 1;  // points a pixel each way (FrameSampler)
 };
 
 // A batch of random pictures into a folder: picture n (from 1) from the

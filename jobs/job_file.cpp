@@ -6,6 +6,7 @@
 #include "params/file_errors.h"
 #include "params/file_reading.h"
 #include "params/velto_error.h"
+#include "render/sample_average.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,22 +48,51 @@ std::string textFrom(const Json& json)
     return text;
 }
 
+Json cameraJson(const Camera& camera)
+{
+    return Json::array({camera.centreX, camera.centreY, camera.zoom, camera.rotation});
+}
+
+Camera cameraFrom(const Json& json)
+{
+    const Camera camera{json.at(0).get<double>(), json.at(1).get<double>(), json.at(2).get<double>(),
+                        json.at(3).get<double>()};
+    if (!std::isfinite(camera.centreX) || !std::isfinite(camera.centreY) || !std::isfinite(camera.rotation) ||
+        !(camera.zoom > 0) || !std::isfinite(camera.zoom))
+        throw Error("a frame's camera is not [centre x, centre y, zoom > 0, rotation]");
+    return camera;
+}
+
+// [centre x, centre y, zoom, rotation, passes, stop pixel], and the cameras
+// of an open shutter after them when it has them.
 Json frameJson(const FilmFrame& frame)
 {
-    return Json::array({frame.camera.centreX, frame.camera.centreY, frame.camera.zoom, frame.camera.rotation,
-                        frame.progress.passes, frame.progress.stopPixel});
+    Json json = cameraJson(frame.camera);
+    json.push_back(frame.progress.passes);
+    json.push_back(frame.progress.stopPixel);
+    if (!frame.shutter.empty()) {
+        Json shutter = Json::array();
+        for (const Camera& camera : frame.shutter) shutter.push_back(cameraJson(camera));
+        json.push_back(std::move(shutter));
+    }
+    return json;
 }
 
 FilmFrame frameFrom(const Json& json)
 {
-    FilmFrame frame;
-    frame.camera = {json.at(0).get<double>(), json.at(1).get<double>(), json.at(2).get<double>(),
-                    json.at(3).get<double>()};
-    frame.progress = {json.at(4).get<std::size_t>(), json.at(5).get<int>()};
-    if (json.size() != 6 || !std::isfinite(frame.camera.centreX) || !std::isfinite(frame.camera.centreY) ||
-        !std::isfinite(frame.camera.rotation) || !(frame.camera.zoom > 0) || !std::isfinite(frame.camera.zoom) ||
-        frame.progress.stopPixel < 0 || frame.progress.stopPixel > 700 * 700)
+    if (!json.is_array() || json.size() < 6 || json.size() > 7)
         throw Error("a frame is not [centre x, centre y, zoom > 0, rotation, passes, stop pixel]");
+    FilmFrame frame;
+    frame.camera = cameraFrom(json);
+    frame.progress = {json.at(4).get<std::size_t>(), json.at(5).get<int>()};
+    if (frame.progress.stopPixel < 0 || frame.progress.stopPixel > 700 * 700)
+        throw Error("a frame's stop pixel is not 0 to 490000");
+    if (json.size() == 7) {
+        const Json& shutter = json.at(6);
+        if (!shutter.is_array() || shutter.size() < 2 || shutter.size() > maxTimeSamples)
+            throw Error("a frame's shutter is not a list of 2 to " + std::to_string(maxTimeSamples) + " cameras");
+        for (const Json& camera : shutter) frame.shutter.push_back(cameraFrom(camera));
+    }
     return frame;
 }
 
@@ -75,20 +105,30 @@ int numberIn(const Json& json, const char* key, int min, int max)
     return value;
 }
 
+// Points a pixel each way; 1 when not said.
+int antiAliasIn(const Json& json)
+{
+    return json.contains("anti-aliasing") ? numberIn(json, "anti-aliasing", 1, maxAntiAlias) : 1;
+}
+
 Json workJson(const LargeRenderWork& work)
 {
-    return {{"kind", "large render"}, {"scale", work.scale}, {"dots per inch", work.dotsPerInch}};
+    Json json{{"kind", "large render"}, {"scale", work.scale}, {"dots per inch", work.dotsPerInch}};
+    if (work.antiAlias != 1) json["anti-aliasing"] = work.antiAlias;
+    return json;
 }
 
 Json workJson(const FilmWork& work)
 {
     Json frames = Json::array();
     for (const FilmFrame& frame : work.plan) frames.push_back(frameJson(frame));
-    return {{"kind", work.frameFolder ? "film frames" : "film"},
-            {"size", {work.width, work.height}},
-            {"frames per second", work.framesPerSecond},
-            {"quality", work.quality},
-            {"frames", std::move(frames)}};
+    Json json{{"kind", work.frameFolder ? "film frames" : "film"},
+              {"size", {work.width, work.height}},
+              {"frames per second", work.framesPerSecond},
+              {"quality", work.quality},
+              {"frames", std::move(frames)}};
+    if (work.antiAlias != 1) json["anti-aliasing"] = work.antiAlias;
+    return json;
 }
 
 Json workJson(const RandomBatchWork& work)
@@ -124,7 +164,8 @@ Job jobFrom(const Json& json)
     const std::size_t passes =
         kind == "random batch" ? 0 : recordFromJson(job.picture.record, "its record").passes.size();
     if (kind == "large render") {
-        job.work = LargeRenderWork{numberIn(json, "scale", 1, 32), numberIn(json, "dots per inch", 1, 1000000)};
+        job.work = LargeRenderWork{numberIn(json, "scale", 1, 32), numberIn(json, "dots per inch", 1, 1000000),
+                                   antiAliasIn(json)};
     } else if (kind == "film" || kind == "film frames") {
         FilmWork work;
         work.frameFolder = kind == "film frames";
@@ -134,6 +175,7 @@ Job jobFrom(const Json& json)
             throw Error("\"size\" is not within 2 x 2 to 7680 x 4320");
         work.framesPerSecond = numberIn(json, "frames per second", 1, 240);
         work.quality = numberIn(json, "quality", -1, 63);
+        work.antiAlias = antiAliasIn(json);
         const Json& frames = json.at("frames");
         if (frames.empty() || frames.size() > maxFilmFrames)
             throw Error("\"frames\" holds " + std::to_string(frames.size()) + " frames, not 1 to " +

@@ -46,7 +46,7 @@ struct BandLabels {
     PieceLabel operator()(int part) const
     {
         const auto [first, end] = bandRows(work_, part);
-        return {picture_, work_.scale, 700 * work_.scale, first, end, job_};
+        return {picture_, work_.scale, 700 * work_.scale, first, end, job_, work_.antiAlias};
     }
 
 private:
@@ -72,6 +72,7 @@ bool renderBands(const Job& job, const LargeRenderWork& work, PartRange parts, c
     ScaledPngJob band;
     band.passes = passesOf(job);
     band.scale = work.scale;
+    band.antiAlias = work.antiAlias;
     band.maxThreads = run.maxThreads;
     const BandLabels labels(job, work, band.passes);
     for (int part = parts.first; part < parts.end && !stop; ++part) {
@@ -120,8 +121,8 @@ bool renderFrames(const Job& job, const FilmWork& work, PartRange parts, const J
         refuseForeignFile(path, isFilmFrame(path), run);
     }
     return writeFilm(passesOf(job), work.plan, static_cast<std::size_t>(parts.first),
-                     static_cast<std::size_t>(parts.end), work.width, work.height, target, *run.pool, run.maxThreads,
-                     share.part(0, 1), &stop) &&
+                     static_cast<std::size_t>(parts.end), FrameShape{work.width, work.height, work.antiAlias}, target,
+                     *run.pool, run.maxThreads, share.part(0, 1), &stop) &&
            !stop;
 }
 
@@ -206,8 +207,8 @@ bool makeVideo(const Job& job, const FilmWork& work, const JobRun& run)
         const std::string path = partPath(job, part);
         refuseForeignFile(path, isFilmFrame(path), run);
     }
-    if (!writeFilm(passesOf(job), work.plan, 0, work.plan.size(), work.width, work.height, target, *run.pool,
-                   run.maxThreads, share.part(0, 1), &stop) ||
+    if (!writeFilm(passesOf(job), work.plan, 0, work.plan.size(), FrameShape{work.width, work.height, work.antiAlias},
+                   target, *run.pool, run.maxThreads, share.part(0, 1), &stop) ||
         stop)
         return false;
     discardJobParts(job);

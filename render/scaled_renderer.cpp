@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace velto {
 namespace {
@@ -148,7 +149,7 @@ ScaledRenderer::ScaledRenderer(std::vector<PassRecord> passes, int scale, Worker
                                TrigKind trig)
     : passes_(std::move(passes)), scale_(scale), pool_(pool), maxThreads_(maxThreads), trig_(trig)
 {
-    if (scale < 1 || scale > maxScale) throw Error("The scale must be 1 to 32");
+    if (scale < 1 || scale > maxScale) throw Error("The scale must be 1 to " + std::to_string(maxScale));
 }
 
 void ScaledRenderer::renderPiece(int top, int rows, int firstColumn, int endColumn, std::uint8_t* rgb)

@@ -18,7 +18,8 @@ namespace velto {
 // pool's threads. At scale 1 it is the canvas, byte for byte.
 class ScaledRenderer {
 public:
-    static constexpr int maxScale = 32;
+    // The finest grid: the largest scale, anti-aliased 4 x 4.
+    static constexpr int maxScale = 128;
 
     ScaledRenderer(std::vector<PassRecord> passes, int scale, WorkerPool& pool, int maxThreads = 0,
                    TrigKind trig = TrigKind::Fast);

@@ -13,7 +13,7 @@ packages=(
   slurmctld slurmd slurm-client munge iproute2
   dpkg-dev file desktop-file-utils appstream lintian bash-completion man-db
   python3-pil imagemagick libvips-tools libgdk-pixbuf2.0-bin
-  libqrencode-dev zbar-tools
+  libqrencode-dev zbar-tools librsvg2-bin
   "$@"
 )
 

@@ -1,6 +1,7 @@
 #include "document/picture_document.h"
 #include "export/frame_png.h"
 #include "film/film_output.h"
+#include "film/frame_sampler.h"
 #include "history/replay.h"
 #include "params/velto_error.h"
 #include "render/no_screen.h"
@@ -150,16 +151,107 @@ TEST(CameraPath, GoesThroughItsKeysWithTheZoomSteadyInItsLogarithm)
     EXPECT_NEAR(end.zoom, wholePicture(1280, 720).zoom * 64, 1e-9);
 }
 
+// A growth film opens on its first drawn pass: a pass not drawn (the Clear
+// a picture starts with, or one between) adds no frames unless asked.
+TEST(FilmPlan, AGrowthOpensOnTheFirstDrawnPassUnlessAskedFromBlack)
+{
+    std::vector<PassRecord> passes = smallPicture();
+    ASSERT_FALSE(passes[0].values.drawn);
+    passes.insert(passes.begin() + 2, passes[0]);  // a Clear between the drawn passes
+    const std::vector<FilmFrame> fromBlack = growthFrames(passes, 3, 2, 96, 64, true);
+    const std::vector<FilmFrame> drawn = growthFrames(passes, 3, 2, 96, 64);
+    ASSERT_EQ(fromBlack.size(), 4 * 3 + 2u);
+    ASSERT_EQ(drawn.size(), 2 * 3 + 2u);
+    for (std::size_t n = 0; n < drawn.size(); ++n) {
+        const std::size_t from = n < 3 ? n + 3 : n + 6;  // passes 1 and 3, then the hold
+        EXPECT_EQ(drawn[n].progress, fromBlack[from].progress) << n;
+        EXPECT_EQ(drawn[n].camera, fromBlack[from].camera) << n;
+    }
+    // The first pass's frames: the Clear's all black, the first drawn one's not.
+    WorkerPool pool(2);
+    FrameSampler sampler(passes, 96, 64, 1, pool);
+    const auto black = [&](const FilmFrame& frame) {
+        std::vector<std::uint8_t> rgb(96 * 64 * 3);
+        EXPECT_TRUE(sampler.render(frame, rgb.data()));
+        return std::all_of(rgb.begin(), rgb.end(), [](std::uint8_t b) { return b == 0; });
+    };
+    EXPECT_TRUE(black(fromBlack[2]));
+    EXPECT_FALSE(black(drawn[2]));
+    // A picture of nothing drawn is its last frame alone, or its hold.
+    EXPECT_EQ(growthFrames({passes[0]}, 3, 0, 96, 64).size(), 1u);
+    EXPECT_EQ(growthFrames({passes[0]}, 3, 2, 96, 64).size(), 2u);
+}
+
+// A frame's pixel is the mean of its K x K points (the frame K times larger
+// through the camera K times closer) at every moment of its open shutter,
+// each channel rounded half up once; one point and no shutter is the frame
+// as drawn.
+TEST(FrameSampler, APixelIsTheRoundedMeanOfItsPointsAtEveryMoment)
+{
+    const std::vector<PassRecord> passes = smallPicture();
+    WorkerPool pool(2);
+    const int width = 48, height = 36;
+    const Camera still{310, 380, 0.12, 25};
+    const std::vector<Camera> moments{still, {312, 379, 0.125, 26}, {314, 378, 0.13, 27}};
+    const auto drawnAt = [&](const Camera& camera, int k) {
+        FrameRenderer renderer(passes, width * k, height * k, pool);
+        Camera closer = camera;
+        closer.zoom *= k;
+        std::vector<std::uint8_t> rgb(std::size_t{3} * width * k * height * k);
+        EXPECT_TRUE(renderer.render(closer, {passes.size(), 0}, rgb.data()));
+        return rgb;
+    };
+    for (const int k : {1, 2, 3})
+        for (const bool blurred : {false, true}) {
+            FilmFrame frame{still, {passes.size(), 0}, {}};
+            if (blurred) frame.shutter = moments;
+            FrameSampler sampler(passes, width, height, k, pool);
+            std::vector<std::uint8_t> rgb(std::size_t{3} * width * height);
+            ASSERT_TRUE(sampler.render(frame, rgb.data()));
+            std::vector<std::vector<std::uint8_t>> points;
+            for (const Camera& camera : blurred ? moments : std::vector<Camera>{still})
+                points.push_back(drawnAt(camera, k));
+            const int n = k * k * static_cast<int>(points.size());
+            for (int j = 0; j < height; ++j)
+                for (int i = 0; i < width; ++i)
+                    for (int c = 0; c < 3; ++c) {
+                        int sum = 0;
+                        for (const auto& fine : points)
+                            for (int b = 0; b < k; ++b)
+                                for (int a = 0; a < k; ++a)
+                                    sum += fine[(std::size_t{1} * (j * k + b) * width * k + i * k + a) * 3 + c];
+                        ASSERT_EQ(rgb[(std::size_t{1} * j * width + i) * 3 + c], (sum + n / 2) / n)
+                            << "K " << k << (blurred ? " blurred" : "") << " at " << i << "," << j;
+                    }
+        }
+}
+
+// The moments of a frame's open shutter are spread evenly over it, centred
+// on the frame's own moment.
+TEST(FilmPlan, AnOpenShuttersMomentsAreSpreadEvenlyAboutTheFrame)
+{
+    const CameraPath path = CameraPath::through({{0, {100, 100, 1, 0}}, {2, {300, 500, 4, 90}}});
+    std::vector<FilmFrame> frames = flightFrames(path, 3, 10, 2);
+    const std::vector<FilmFrame> sharp = frames;
+    openShutter(frames, path, 10, 0.5, 4);
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        EXPECT_EQ(frames[n].camera, sharp[n].camera);
+        ASSERT_EQ(frames[n].shutter.size(), 4u);
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ(frames[n].shutter[m], path.at((n + 0.5 * ((m + 0.5) / 4 - 0.5)) / 10)) << n << " " << m;
+    }
+}
+
 TEST(FilmOutput, AGrowthEndsOnThePictureInAsManyFramesAsAskedAndEncodesAsAVideo)
 {
     const std::vector<PassRecord> passes = smallPicture();
-    const std::vector<FilmFrame> plan = growthFrames(passes.size(), 3, 2, 700, 700);
+    const std::vector<FilmFrame> plan = growthFrames(passes, 3, 2, 700, 700, true);
     ASSERT_EQ(plan.size(), passes.size() * 3 + 2);
     TempDir folder;
     WorkerPool pool(2);
     const FilmTarget frames{folder.file("frames"), true, 10, -1, false, {}, {}};
     std::filesystem::create_directory(frames.path);
-    ASSERT_TRUE(writeFilm(passes, plan, 0, plan.size(), 700, 700, frames, pool, 0, [](double) {}));
+    ASSERT_TRUE(writeFilm(passes, plan, 0, plan.size(), {700, 700}, frames, pool, 0, [](double) {}));
     // The last frame is the picture, byte for byte.
     ColorPlanes planes;
     Canvas canvas;
@@ -206,13 +298,13 @@ TEST(FilmOutput, ACancelledVideoLeavesNoFileAndAGapInTheFramesIsNamed)
     std::atomic<bool> cancel{false};
     const FilmTarget video{folder.file("flight.mp4"), false, 10, -1, false, {}, {}};
     EXPECT_FALSE(writeFilm(
-        passes, plan, 0, plan.size(), 320, 240, video, pool, 0, [&](double done) { cancel = done > 0.3; }, &cancel));
+        passes, plan, 0, plan.size(), {320, 240}, video, pool, 0, [&](double done) { cancel = done > 0.3; }, &cancel));
     EXPECT_FALSE(std::filesystem::exists(video.path));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 
     const FilmTarget frames{folder.file("frames"), true, 10, -1, false, {}, {}};
     std::filesystem::create_directory(frames.path);
-    ASSERT_TRUE(writeFilm(passes, plan, 0, 4, 320, 240, frames, pool, 0, [](double) {}));
+    ASSERT_TRUE(writeFilm(passes, plan, 0, 4, {320, 240}, frames, pool, 0, [](double) {}));
     std::filesystem::remove(framePath(frames.path, 2));
     try {
         encodeFrameFolder(frames.path, video, [](double) {});
@@ -221,7 +313,7 @@ TEST(FilmOutput, ACancelledVideoLeavesNoFileAndAGapInTheFramesIsNamed)
         EXPECT_NE(std::string(error.what()).find("frame_000002.png\" is missing"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(video.path));
-    EXPECT_THROW(writeFilm(passes, plan, 0, 1, 321, 240, video, pool, 0, [](double) {}), Error);  // odd for H.264
+    EXPECT_THROW(writeFilm(passes, plan, 0, 1, {321, 240}, video, pool, 0, [](double) {}), Error);  // odd for H.264
 }
 
 // A folder holding frames of two films (one run over another, cut short)
@@ -240,17 +332,17 @@ TEST(FilmOutput, FramesLeftFromAnotherFilmAreNeverEncoded)
     const FilmTarget video{folder.file("film.mp4"), false, 5, -1, false, {}, {}};
     const std::vector<FilmFrame> longer =
         flightFrames(CameraPath::zoomInto(350, 350, 2, 64, 48, 2), passes.size(), 5, 2);
-    ASSERT_TRUE(writeFilm(passes, longer, 0, longer.size(), 64, 48, frames, pool, 0, [](double) {}));
+    ASSERT_TRUE(writeFilm(passes, longer, 0, longer.size(), {64, 48}, frames, pool, 0, [](double) {}));
     // A shorter film over it: its own frames are all there, the rest are left.
     const std::vector<FilmFrame> shorter = plan(4);
     ASSERT_LT(shorter.size(), longer.size());
-    ASSERT_TRUE(writeFilm(passes, shorter, 0, shorter.size(), 64, 48, frames, pool, 0, [](double) {}));
+    ASSERT_TRUE(writeFilm(passes, shorter, 0, shorter.size(), {64, 48}, frames, pool, 0, [](double) {}));
     ASSERT_TRUE(encodeFrameFolder(frames.path, video, [](double) {}));
     EXPECT_EQ(probe(video.path).frames, static_cast<int>(shorter.size()));
     std::filesystem::remove(video.path);
     // Another film cut short over it: its first frames, then the shorter one's.
     const std::vector<FilmFrame> other = plan(8);
-    ASSERT_TRUE(writeFilm(passes, other, 0, 2, 64, 48, frames, pool, 0, [](double) {}));
+    ASSERT_TRUE(writeFilm(passes, other, 0, 2, {64, 48}, frames, pool, 0, [](double) {}));
     try {
         encodeFrameFolder(frames.path, video, [](double) {});
         ADD_FAILURE() << "frames of two films were encoded as one";

@@ -39,7 +39,23 @@ Job largeRender(const std::string& output, int scale = 3)
 Job film(const std::string& output)
 {
     const PictureTexts picture = pictureTexts(7);
-    return {picture, output, FilmWork{growthFrames(3, 3, 2, 96, 64), 96, 64, 10, -1, false}};
+    return {
+        picture, output,
+        FilmWork{growthFrames(recordFromJson(picture.record, "").passes, 3, 2, 96, 64, true), 96, 64, 10, -1, false}};
+}
+
+// Every way a point is sampled: each pixel 2 x 2 points, and a film's
+// frames the mean of an open shutter's moments.
+Job sampled(Job job)
+{
+    if (auto* render = std::get_if<LargeRenderWork>(&job.work)) render->antiAlias = 2;
+    if (auto* frames = std::get_if<FilmWork>(&job.work)) {
+        frames->antiAlias = 2;
+        const CameraPath path = CameraPath::zoomInto(300, 420, 4, frames->width, frames->height, 1);
+        frames->plan = flightFrames(path, recordFromJson(job.picture.record, "").passes.size(), 12, 1);
+        openShutter(frames->plan, path, 12, 0.5, 3);
+    }
+    return job;
 }
 
 // Runs what is asked; progress says stop once stopAfter reports have come.
@@ -72,7 +88,9 @@ class JobKinds : public ::testing::TestWithParam<std::string> {
 protected:
     Job jobAt(const std::string& name) const
     {
-        return GetParam() == "film" ? film(folder.file(name + ".mp4")) : largeRender(folder.file(name + ".png"));
+        const bool isFilm = GetParam().starts_with("film");
+        const Job job = isFilm ? film(folder.file(name + ".mp4")) : largeRender(folder.file(name + ".png"));
+        return GetParam().ends_with("sampled") ? sampled(job) : job;
     }
     TempDir folder;
     Runner runner;
@@ -84,7 +102,8 @@ TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
 {
     TempDir folder;
     // A file name may be any bytes.
-    for (const Job& job : {largeRender("/tmp/a.png"), film("/tmp/b.webm"), largeRender("/tmp/\xff\xfe.png")}) {
+    for (const Job& job : {largeRender("/tmp/a.png"), film("/tmp/b.webm"), largeRender("/tmp/\xff\xfe.png"),
+                           sampled(largeRender("/tmp/e.png")), sampled(film("/tmp/f.mp4"))}) {
         writeJobFile(job, folder.file("job.json"));
         EXPECT_EQ(jobText(readJobFile(folder.file("job.json"))), jobText(job));
     }
@@ -114,6 +133,7 @@ TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
         {edited("\"velto022 job\": 1", "\"velto022 job\": 2"), "version 2; this program reads version 1"},
         {edited("\"scale\": 3", "\"scale\": 33"), "\"scale\" is 33, not within 1 to 32"},
         {edited("\"large render\"", "\"sculpture\""), "kind \"sculpture\" is none of"},
+        {edited("\"scale\": 3", "\"anti-aliasing\": 5, \"scale\": 3"), "\"anti-aliasing\" is 5, not within 1 to 4"},
         {edited("\"output\": \"/tmp/a.png\"", "\"output\": \"\""), "it names no output"},
         {edited("\"record\": \"", "\"record\": \"x"), "Cannot read the job \"f.json\""},
     };
@@ -217,7 +237,8 @@ TEST_P(JobKinds, TheUsersFilesAreLeftAloneAndAGapIsRefused)
     EXPECT_FALSE(std::filesystem::exists(job.output));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JobKinds, ::testing::Values("large_render", "film"),
+INSTANTIATE_TEST_SUITE_P(Kinds, JobKinds,
+                         ::testing::Values("large_render", "film", "large_render_sampled", "film_sampled"),
                          [](const auto& info) { return info.param; });
 
 TEST(LargeRenderJob, ItsPictureCarriesItsRecordSettingsAndResolution)

@@ -3,6 +3,7 @@
 #include "render/field.h"
 #include "render/trig.h"
 #include "document/picture_document.h"
+#include "export/frame_png.h"
 #include "export/scaled_png.h"
 #include "temp_dir.h"
 #include "session_host.h"
@@ -266,4 +267,42 @@ TEST(ScaledPng, ALargeRenderCarriesItsTextsAndResolution)
     const std::size_t pHYs = png.find("pHYs");
     ASSERT_NE(pHYs, std::string::npos);
     EXPECT_EQ(png.substr(pHYs + 4, 9), std::string("\x00\x00\x2e\x23\x00\x00\x2e\x23\x01", 9));  // 11811 per metre
+}
+
+// Anti-aliased, a pixel is the mean of its K x K sub-cells' centres, the
+// points of the render K times finer, each channel rounded half up once.
+TEST(ScaledPng, AnAntiAliasedPixelIsTheRoundedMeanOfTheFinerRendersPoints)
+{
+    DriftingCursorHost host;
+    PictureDocument document(std::make_unique<SettingsInMemory>(), host);
+    document.start(31);
+    for (const int style : {1, 4, 2}) {
+        document.styleIndex = style;
+        document.pass(PassKind::Random);
+    }
+    const std::vector<PassRecord> passes = document.history.pictureRecords();
+    TempDir dir;
+    WorkerPool pool(2);
+    for (const int k : {2, 3}) {
+        const std::vector<std::uint8_t> fine = render(passes, k, 200);
+        ScaledPngJob job;
+        job.passes = passes;
+        job.antiAlias = k;
+        job.firstRow = 290;
+        job.endRow = 410;
+        ASSERT_TRUE(writeScaledPng(job, dir.file("aa.png"), pool));
+        const RgbFrame out = readFramePng(dir.file("aa.png"));
+        ASSERT_EQ(out.width, 700);
+        ASSERT_EQ(out.height, 120);
+        const std::size_t fineRow = std::size_t{700} * k * 3;
+        for (int row = 0; row < 120; ++row)
+            for (int i = 0; i < 700; ++i)
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int b = 0; b < k; ++b)
+                        for (int a = 0; a < k; ++a) sum += fine[fineRow * ((290 + row) * k + b) + 3 * (i * k + a) + c];
+                    ASSERT_EQ(out.rgb[(std::size_t{700} * row + i) * 3 + c], (sum + k * k / 2) / (k * k))
+                        << "K " << k << " at " << i << "," << row;
+                }
+    }
 }

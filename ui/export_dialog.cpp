@@ -27,8 +27,8 @@ QString duration(double seconds)
 
 ExportDialog::ExportDialog(QWidget* parent, double secondsAtScaleOne, double pngBytesAtScaleOne)
     : QDialog(parent), scale_(new QSpinBox(this)), printSize_(new QDoubleSpinBox(this)),
-      printUnit_(new QComboBox(this)), dotsPerInch_(new QSpinBox(this)), estimate_(new QLabel(this)),
-      seconds_(secondsAtScaleOne), bytes_(pngBytesAtScaleOne)
+      printUnit_(new QComboBox(this)), dotsPerInch_(new QSpinBox(this)), antiAlias_(new QSpinBox(this)),
+      estimate_(new QLabel(this)), seconds_(secondsAtScaleOne), bytes_(pngBytesAtScaleOne)
 {
     setWindowTitle(tr("Export large picture"));
     scale_->setRange(2, 32);
@@ -43,6 +43,10 @@ ExportDialog::ExportDialog(QWidget* parent, double secondsAtScaleOne, double png
     dotsPerInch_->setValue(300);
     dotsPerInch_->setSuffix(tr(" dpi"));
     dotsPerInch_->setAccessibleName(tr("Print resolution"));
+    antiAlias_->setRange(1, 4);
+    antiAlias_->setPrefix(tr("K = "));
+    antiAlias_->setAccessibleName(tr("Anti-aliasing"));
+    antiAlias_->setToolTip(tr("Each pixel the mean of K × K points: smoother fine rings, K × K times the work"));
     auto* print = new QHBoxLayout;
     print->addWidget(printSize_);
     print->addWidget(printUnit_);
@@ -51,6 +55,7 @@ ExportDialog::ExportDialog(QWidget* parent, double secondsAtScaleOne, double png
     auto* layout = new QFormLayout(this);
     layout->addRow(tr("Scale:"), scale_);
     layout->addRow(tr("Print:"), print);
+    layout->addRow(tr("&Anti-aliasing:"), antiAlias_);
     layout->addRow(QString(), estimate_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("Export"));
@@ -61,6 +66,7 @@ ExportDialog::ExportDialog(QWidget* parent, double secondsAtScaleOne, double png
         showPrintSize();
         estimate_->setText(estimate());
     });
+    connect(antiAlias_, &QSpinBox::valueChanged, this, [this] { estimate_->setText(estimate()); });
     connect(printSize_, &QDoubleSpinBox::valueChanged, this, &ExportDialog::pickScaleForPrint);
     // Typed, the size gives way to the one the scale it picked prints at.
     connect(printSize_, &QDoubleSpinBox::editingFinished, this, &ExportDialog::showPrintSize);
@@ -100,6 +106,11 @@ double ExportDialog::unitsPerInch() const
     return printUnit_->currentIndex() == 1 ? 1 : 2.54;
 }
 
+int ExportDialog::antiAlias() const
+{
+    return antiAlias_->value();
+}
+
 int ExportDialog::scale() const
 {
     return scale_->value();
@@ -112,6 +123,6 @@ QString ExportDialog::estimate() const
     const double bytes = bytes_ * k * k * 0.7;
     return tr("%1 × %1 pixels, %2, %3")
         .arg(700 * k)
-        .arg(duration(seconds_ * k * k))
+        .arg(duration(seconds_ * k * k * antiAlias() * antiAlias()))
         .arg(QLocale().formattedDataSize(static_cast<qint64>(bytes)));
 }

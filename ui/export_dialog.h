@@ -20,6 +20,7 @@ public:
 
     int scale() const;
     int dotsPerInch() const;
+    int antiAlias() const;
     QString estimate() const;
 
 private:
@@ -32,6 +33,7 @@ private:
     QDoubleSpinBox* printSize_;
     QComboBox* printUnit_;
     QSpinBox* dotsPerInch_;
+    QSpinBox* antiAlias_;
     QLabel* estimate_;
     double seconds_;
     double bytes_;

@@ -22,7 +22,8 @@ struct FrameSize {
 };
 constexpr FrameSize frameSizes[] = {
     {"1280 × 720 (HD)", 1280, 720},       {"1920 × 1080 (Full HD)", 1920, 1080}, {"3840 × 2160 (4K)", 3840, 2160},
-    {"1080 × 1080 (square)", 1080, 1080}, {"700 × 700 (the canvas)", 700, 700},
+    {"1080 × 1080 (square)", 1080, 1080}, {"1080 × 1350 (4:5)", 1080, 1350},     {"1080 × 1920 (9:16)", 1080, 1920},
+    {"700 × 700 (the canvas)", 700, 700},
 };
 
 }  // namespace
@@ -32,7 +33,7 @@ FilmDialog::FilmDialog(QWidget* parent, std::optional<std::pair<double, double>>
       intoPoint_(new QRadioButton(tr("A flight into the point last &right-clicked"), this)),
       throughKeys_(new QRadioButton(tr("A flight through &keyframes:"), this)), keysFile_(new QLineEdit(this)),
       size_(new QComboBox(this)), fps_(new QSpinBox(this)), seconds_(new QDoubleSpinBox(this)),
-      depth_(new QDoubleSpinBox(this)), perPass_(new QSpinBox(this))
+      depth_(new QDoubleSpinBox(this)), perPass_(new QSpinBox(this)), antiAlias_(new QSpinBox(this))
 {
     setWindowTitle(tr("Export film"));
     growth_->setChecked(true);
@@ -59,12 +60,17 @@ FilmDialog::FilmDialog(QWidget* parent, std::optional<std::pair<double, double>>
     depth_->setSuffix(QStringLiteral("×"));
     perPass_->setRange(1, 700);
     perPass_->setValue(8);
+    antiAlias_->setRange(1, 4);
+    antiAlias_->setPrefix(tr("K = "));
+    antiAlias_->setAccessibleName(tr("Anti-aliasing"));
+    antiAlias_->setToolTip(tr("Each pixel the mean of K × K points: fine rings shimmer less, K × K times the work"));
     auto* layout = new QFormLayout(this);
     layout->addRow(growth_);
     layout->addRow(intoPoint_);
     layout->addRow(keys);
     layout->addRow(tr("Frame size:"), size_);
     layout->addRow(tr("Frame rate:"), fps_);
+    layout->addRow(tr("&Anti-aliasing:"), antiAlias_);
     layout->addRow(tr("Frames per pass:"), perPass_);
     layout->addRow(tr("Flight length:"), seconds_);
     layout->addRow(tr("Zoom into the point:"), depth_);
@@ -94,14 +100,10 @@ void FilmDialog::showMode()
     depth_->setEnabled(intoPoint_->isChecked());
 }
 
-int FilmDialog::frameWidth() const
+velto::FrameShape FilmDialog::shape() const
 {
-    return frameSizes[size_->currentIndex()].width;
-}
-
-int FilmDialog::frameHeight() const
-{
-    return frameSizes[size_->currentIndex()].height;
+    const FrameSize& size = frameSizes[size_->currentIndex()];
+    return {size.width, size.height, antiAlias_->value()};
 }
 
 int FilmDialog::framesPerSecond() const
@@ -109,15 +111,16 @@ int FilmDialog::framesPerSecond() const
     return fps_->value();
 }
 
-std::vector<velto::FilmFrame> FilmDialog::plan(std::size_t passes) const
+std::vector<velto::FilmFrame> FilmDialog::plan(const std::vector<velto::PassRecord>& passes) const
 {
+    const velto::FrameShape frame = shape();
     if (growth_->isChecked())
-        return velto::growthFrames(passes, perPass_->value(), fps_->value(), frameWidth(), frameHeight());
+        return velto::growthFrames(passes, perPass_->value(), fps_->value(), frame.width, frame.height);
     if (intoPoint_->isChecked() && point_)
         return velto::flightFrames(velto::CameraPath::zoomInto(point_->first, point_->second, depth_->value(),
-                                                               frameWidth(), frameHeight(), seconds_->value()),
-                                   passes, fps_->value(), seconds_->value());
+                                                               frame.width, frame.height, seconds_->value()),
+                                   passes.size(), fps_->value(), seconds_->value());
     const std::string file = QFile::encodeName(keysFile_->text()).toStdString();
-    return velto::flightFrames(velto::CameraPath::through(velto::readKeyframes(file)), passes, fps_->value(),
+    return velto::flightFrames(velto::CameraPath::through(velto::readKeyframes(file)), passes.size(), fps_->value(),
                                seconds_->value());
 }

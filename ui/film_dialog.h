@@ -1,5 +1,6 @@
 #pragma once
 
+#include "film/film_output.h"
 #include "film/film_plan.h"
 
 #include <QDialog>
@@ -21,12 +22,12 @@ public:
     // point: the canvas point last right-clicked, if any.
     FilmDialog(QWidget* parent, std::optional<std::pair<double, double>> point);
 
-    int frameWidth() const;
-    int frameHeight() const;
+    // The frame's size and anti-aliasing.
+    velto::FrameShape shape() const;
     int framesPerSecond() const;
-    // The film's frames for a record of `passes` passes; throws Error for a
+    // The film's frames for a record of these passes; throws Error for a
     // keyframe file that is not one.
-    std::vector<velto::FilmFrame> plan(std::size_t passes) const;
+    std::vector<velto::FilmFrame> plan(const std::vector<velto::PassRecord>& passes) const;
 
 private:
     void chooseKeyframes();
@@ -42,4 +43,5 @@ private:
     QDoubleSpinBox* seconds_;
     QDoubleSpinBox* depth_;
     QSpinBox* perPass_;
+    QSpinBox* antiAlias_;
 };

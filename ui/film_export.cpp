@@ -23,8 +23,8 @@ void MainWindow::exportFilm()
         if (!chosen.endsWith(QStringLiteral(".mp4")) && !chosen.endsWith(QStringLiteral(".webm")))
             chosen += filter == webm ? QStringLiteral(".webm") : QStringLiteral(".mp4");
         const std::string output = QFile::encodeName(chosen).toStdString();
-        velto::checkVideoSize(velto::videoFormatOf(output), ask.frameWidth(), ask.frameHeight());
-        queueJob(model_.filmJob(ask.plan(passes.size()), ask.frameWidth(), ask.frameHeight(), ask.framesPerSecond(),
-                                output));
+        const velto::FrameShape shape = ask.shape();
+        velto::checkVideoSize(velto::videoFormatOf(output), shape.width, shape.height);
+        queueJob(model_.filmJob(ask.plan(passes), shape, ask.framesPerSecond(), output));
     });
 }

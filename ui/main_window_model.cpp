@@ -232,17 +232,19 @@ PictureDocument::ExportPlan MainWindowModel::planExport(int scale, int dotsPerIn
     return plan;
 }
 
-Job MainWindowModel::exportJob(int scale, int dotsPerInch)
+Job MainWindowModel::exportJob(int scale, int dotsPerInch, int antiAlias)
 {
     const PictureDocument::ExportPlan plan = planExport(scale, dotsPerInch);
-    return {plan.job.texts, plan.png, LargeRenderWork{scale, dotsPerInch}};
+    return {plan.job.texts, plan.png, LargeRenderWork{scale, dotsPerInch, antiAlias}};
 }
 
-Job MainWindowModel::filmJob(std::vector<FilmFrame> plan, int width, int height, int framesPerSecond,
+Job MainWindowModel::filmJob(std::vector<FilmFrame> plan, const FrameShape& shape, int framesPerSecond,
                              std::string output) const
 {
     filmPasses();  // refuses a picture without its record
-    return {document.texts(), std::move(output), FilmWork{std::move(plan), width, height, framesPerSecond, -1, false}};
+    FilmWork work{std::move(plan), shape.width, shape.height, framesPerSecond, -1, false};
+    work.antiAlias = shape.antiAlias;
+    return {document.texts(), std::move(output), std::move(work)};
 }
 
 std::string MainWindowModel::jobsFolder() const

@@ -6,6 +6,7 @@
 #include "render/window_host.h"
 #include "ui/file_locations.h"
 #include "ui/recent_pictures.h"
+#include "film/film_output.h"
 #include "jobs/job.h"
 #include "ui/state_folder.h"
 
@@ -83,8 +84,8 @@ public:
 
     // The picture as it is now, made larger (planExport's name) or into a
     // film at output: jobs that render exactly this, whatever is drawn after.
-    Job exportJob(int scale, int dotsPerInch);
-    Job filmJob(std::vector<FilmFrame> plan, int width, int height, int framesPerSecond, std::string output) const;
+    Job exportJob(int scale, int dotsPerInch, int antiAlias = 1);
+    Job filmJob(std::vector<FilmFrame> plan, const FrameShape& shape, int framesPerSecond, std::string output) const;
     // Where the window's jobs are kept until made; empty: nowhere.
     std::string jobsFolder() const;
 

@@ -11,6 +11,6 @@ void MainWindow::exportPicture()
         // A snapshot's PNG is typically a quarter of its raw pixels.
         ExportDialog ask(this, plan.estimatedSeconds, 700.0 * 700 * 3 / 4);
         if (ask.exec() != QDialog::Accepted) return;
-        queueJob(model_.exportJob(ask.scale(), ask.dotsPerInch()));
+        queueJob(model_.exportJob(ask.scale(), ask.dotsPerInch(), ask.antiAlias()));
     });
 }

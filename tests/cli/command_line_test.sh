@@ -156,7 +156,8 @@ rm -r "$work/v1" "$work/v2"
 picture="$work/a/velto022_2_7_1.png"   # three passes: the clear and two draws
 "$program" film "$picture" --growth --per-pass 2 --hold 3 --fps 10 -o "$work/film/growth.mp4"
 probe() { ffprobe -v error -count_frames -show_entries "stream=codec_name,width,height,nb_read_frames:format=nb_streams,duration" -of default=nw=1 "$1" | sort | tr '\n' ' '; }
-[ "$(probe "$work/film/growth.mp4")" = "codec_name=h264 duration=0.900000 height=700 nb_read_frames=9 nb_streams=1 width=700 " ] \
+# The clear a picture starts with adds no frames: two passes of two, and the hold.
+[ "$(probe "$work/film/growth.mp4")" = "codec_name=h264 duration=0.700000 height=700 nb_read_frames=7 nb_streams=1 width=700 " ] \
   || fail "unexpected growth film: $(probe "$work/film/growth.mp4")"
 "$program" film "$picture" --zoom-to 200,300 --depth 8 --seconds 0.5 --size 320x180 --fps 10 -o "$work/film/zoom.webm"
 probe "$work/film/zoom.webm" | grep -q "codec_name=vp9 .*height=180 nb_read_frames=5 nb_streams=1 width=320" \
@@ -193,6 +194,16 @@ pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum; }
   || fail "a join with a missing band"
 grep -q 'band3.png": rows 466 to 932 before it are in no piece' "$work/err" || fail "unexpected message: $(cat "$work/err")"
 [ ! -e "$work/one/gap.png" ] || fail "a refused join left a file"
+# Anti-aliased bands join into the anti-aliased render, never into another.
+for band in 1 2; do "$program" render "$picture" --aa 2 --band "$band/2" -o "$work/one/aa$band.png"; done
+"$program" join "$work/one/aa1.png" "$work/one/aa2.png" -o "$work/one/aa.png"
+"$program" render "$picture" --aa 2 -o "$work/one/aa_whole.png"
+[ "$(pixels "$work/one/aa.png")" = "$(pixels "$work/one/aa_whole.png")" ] || fail "the joined anti-aliased bands differ"
+"$program" render "$picture" -o "$work/one/plain.png"
+[ "$(pixels "$work/one/aa.png")" != "$(pixels "$work/one/plain.png")" ] || fail "anti-aliasing changed nothing"
+"$program" render "$picture" --band 2/2 -o "$work/one/plain2.png"
+[ "$(status_of "$program" join "$work/one/aa1.png" "$work/one/plain2.png" -o "$work/one/mixed.png")" = 1 ] \
+  || fail "bands anti-aliased otherwise were joined"
 rm -r "$work/one"
 
 # Paths are the bytes the system gives, UTF-8 or not.
@@ -217,6 +228,9 @@ for usage in "render" "render a b" "render x.png -s 33" "render x.png --tile-row
              "render x.png --band 0/4" "render x.png --band 2/4 --tile-rows 0:5" "join" "join a.png" "random --index 3 --count 2" "code" \
              "film x.png -o y.mp4" "film x.png --growth --keys k.json -o y.mp4" "film x.png --growth" \
              "film x.png --growth --size 9000x100 -o y.mp4" "film x.png --zoom-to 1 -o y.mp4" "film x.png --growth --fps 0 -o y.mp4" \
+             "film x.png --growth --aa 5 -o y.mp4" "film x.png --growth --shutter 0.5 -o y.mp4" "render x.png --aa 0" \
+             "film x.png --zoom-to 1,2 --shutter 2 -o y.mp4" "film x.png --zoom-to 1,2 --time-samples 4 -o y.mp4" \
+             "film x.png --zoom-to 1,2 --shutter 0.5 --time-samples 17 -o y.mp4" "film x.png --zoom-to 1,2 --from-black -o y.mp4" \
              "rendr x.png" "rendr" "missing.png" "$work/missing.png" "--bogus"; do
   # shellcheck disable=SC2086
   [ "$(status_of "$program" $usage)" = 2 ] || fail "'$usage' did not end with status 2"

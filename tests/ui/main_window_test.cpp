@@ -1002,9 +1002,9 @@ TEST_F(WindowFixture, APictureCodeIsCopiedPastedAndExportedAsAQrCodeARealReaderR
     ASSERT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
     EXPECT_EQ(decodedQr(dir.file("code.png")), code);
     EXPECT_TRUE(readFile(dir.file("code.svg")).rfind("<?xml", 0) == 0);
-    // The SVG drawn by ImageMagick at its own size.
-    ASSERT_EQ(QProcess::execute("convert", {QString::fromStdString(dir.file("code.svg")),
-                                            QString::fromStdString(dir.file("svg.png"))}),
+    // The SVG drawn by librsvg at its own size.
+    ASSERT_EQ(QProcess::execute("rsvg-convert", {QString::fromStdString(dir.file("code.svg")), QStringLiteral("-o"),
+                                                 QString::fromStdString(dir.file("svg.png"))}),
               0);
     EXPECT_EQ(decodedQr(dir.file("svg.png")), code);
 
