@@ -56,7 +56,8 @@ QList<OptionSpec> filmOptions()
         flag({QStringLiteral("growth")}, QStringLiteral("The picture being painted, pass by pass, column by column.")),
         value({QStringLiteral("keys")},
               QStringLiteral(
-                  "A flight through keyframes: a JSON list of {\"t\", \"centre\": [x, y], \"zoom\", \"rotation\"}."),
+                  "A flight through keyframes: {\"keys\": [{\"t\", \"centre\": [x, y], \"zoom\", \"rotation\", "
+                  "\"easing\"}], \"loop\", and settings the options below override}, or the list of keys alone."),
               QStringLiteral("FILE.json"), jsonFiles),
         value({QStringLiteral("zoom-to")}, QStringLiteral("A flight from the whole picture into the canvas point X,Y."),
               QStringLiteral("X,Y")),

@@ -57,18 +57,22 @@ std::pair<double, double> canvasPoint(const QString& text)
 
 }  // namespace
 
-FilmTarget filmTargetFrom(const QCommandLineParser& parser)
+FilmTarget filmTargetFrom(const QCommandLineParser& parser, const FlightSettings& composed)
 {
     if (!parser.isSet(QStringLiteral("output"))) throw UsageError("give the film's file or folder with -o");
     FilmTarget target;
     target.path = pathArgument(parser.value(QStringLiteral("output")));
     std::error_code error;
     target.frameFolder = target.path.ends_with('/') || std::filesystem::is_directory(target.path, error);
-    target.framesPerSecond = static_cast<int>(numberOption(parser, QStringLiteral("fps"), 1, 240, 30));
+    target.framesPerSecond =
+        static_cast<int>(numberOption(parser, QStringLiteral("fps"), 1, 240, composed.framesPerSecond.value_or(30)));
     if (!target.frameFolder) {
         const VideoFormat format = videoFormatOf(target.path);
-        target.quality = static_cast<int>(
-            numberOption(parser, QStringLiteral("quality"), 0, maxQuality(format), defaultQuality(format)));
+        if (composed.quality && !parser.isSet(QStringLiteral("quality")) && *composed.quality > maxQuality(format))
+            throw UsageError("the keyframe file's quality " + std::to_string(*composed.quality) +
+                             " is beyond this film format's " + std::to_string(maxQuality(format)));
+        target.quality = static_cast<int>(numberOption(parser, QStringLiteral("quality"), 0, maxQuality(format),
+                                                       composed.quality.value_or(defaultQuality(format))));
     }
     return target;
 }
@@ -81,8 +85,16 @@ FilmJob filmJobFrom(const QCommandLineParser& parser)
     if (modes != 1) throw UsageError("give one of --growth, --keys FILE.json and --zoom-to X,Y");
     if (parser.positionalArguments().size() != 1) throw UsageError("give one picture to film");
     const bool growth = parser.isSet(QStringLiteral("growth"));
-    std::tie(job.width, job.height) = frameSize(parser, growth ? std::pair{700, 700} : std::pair{1280, 720});
-    job.target = filmTargetFrom(parser);
+    // A keyframe file's own settings stand where no option is given.
+    Flight flight;
+    if (parser.isSet(QStringLiteral("keys"))) flight = readFlight(pathArgument(parser.value(QStringLiteral("keys"))));
+    const FlightSettings& composed = flight.settings;
+    const std::pair<int, int> defaultSize = growth ? std::pair{700, 700}
+                                            : composed.width && composed.height
+                                                ? std::pair{*composed.width, *composed.height}
+                                                : std::pair{1280, 720};
+    std::tie(job.width, job.height) = frameSize(parser, defaultSize);
+    job.target = filmTargetFrom(parser, composed);
     const FilmTarget& target = job.target;
     const int width = job.width, height = job.height;
     if (!target.frameFolder) checkVideoSize(videoFormatOf(target.path), width, height);
@@ -94,32 +106,35 @@ FilmJob filmJobFrom(const QCommandLineParser& parser)
     const std::pair<double, double> point = parser.isSet(QStringLiteral("zoom-to"))
                                                 ? canvasPoint(parser.value(QStringLiteral("zoom-to")))
                                                 : std::pair{0.0, 0.0};
-    std::vector<Keyframe> keys;
-    if (parser.isSet(QStringLiteral("keys"))) keys = readKeyframes(pathArgument(parser.value(QStringLiteral("keys"))));
-    const double seconds = decimalOption(parser, QStringLiteral("seconds"), 0.001, 86400,
-                                         keys.empty() ? 10 : std::max(keys.back().t, 1.0));
-    job.antiAlias = static_cast<int>(numberOption(parser, QStringLiteral("aa"), 1, maxAntiAlias, 1));
+    const std::optional<double> seconds =
+        parser.isSet(QStringLiteral("seconds"))
+            ? std::optional{decimalOption(parser, QStringLiteral("seconds"), 0.001, 86400, 0)}
+            : std::nullopt;
+    job.antiAlias =
+        static_cast<int>(numberOption(parser, QStringLiteral("aa"), 1, maxAntiAlias, composed.antiAlias.value_or(1)));
     if (growth && (parser.isSet(QStringLiteral("shutter")) || parser.isSet(QStringLiteral("time-samples"))))
         throw UsageError("--shutter and --time-samples blur a flight's moving camera, not --growth");
     if (!growth && parser.isSet(QStringLiteral("from-black"))) throw UsageError("--from-black is for --growth");
-    if (parser.isSet(QStringLiteral("time-samples")) && !parser.isSet(QStringLiteral("shutter")))
+    const double shutter = decimalOption(parser, QStringLiteral("shutter"), 0.001, 1, composed.shutter.value_or(0));
+    if (parser.isSet(QStringLiteral("time-samples")) && shutter == 0)
         throw UsageError("--time-samples needs --shutter S, the share of a frame the shutter is open");
-    const double shutter = decimalOption(parser, QStringLiteral("shutter"), 0.001, 1, 0);
-    const int timeSamples = parser.isSet(QStringLiteral("shutter"))
-                                ? static_cast<int>(numberOption(parser, QStringLiteral("time-samples"), 2,
-                                                                static_cast<long long>(maxTimeSamples), 4))
-                                : 1;
+    const int timeSamples =
+        shutter > 0
+            ? static_cast<int>(numberOption(parser, QStringLiteral("time-samples"), 2,
+                                            static_cast<long long>(maxTimeSamples), composed.timeSamples.value_or(4)))
+            : 1;
 
     const std::string input = pathArgument(parser.positionalArguments().first());
     job.picture = madePictureTexts(input);
     job.passes = recordFromJson(job.picture.record, input).passes;
     if (growth) {
         job.plan = growthFrames(job.passes, perPass, hold, width, height, parser.isSet(QStringLiteral("from-black")));
+    } else if (!flight.keys.empty()) {
+        job.plan = keyedFlightFrames(flight, job.passes.size(), target.framesPerSecond, seconds, shutter, timeSamples);
     } else {
-        const CameraPath path = keys.empty()
-                                    ? CameraPath::zoomInto(point.first, point.second, depth, width, height, seconds)
-                                    : CameraPath::through(keys);
-        job.plan = flightFrames(path, job.passes.size(), target.framesPerSecond, seconds);
+        const double length = seconds.value_or(10);
+        const CameraPath path = CameraPath::zoomInto(point.first, point.second, depth, width, height, length);
+        job.plan = flightFrames(path, job.passes.size(), target.framesPerSecond, length);
         openShutter(job.plan, path, target.framesPerSecond, shutter, timeSamples);
     }
     return job;

@@ -2,6 +2,7 @@
 
 #include "export/picture_texts.h"
 #include "film/film_output.h"
+#include "film/keyframes.h"
 #include "jobs/job.h"
 #include "render/pass_record.h"
 
@@ -28,7 +29,8 @@ FilmWork filmWorkOf(const FilmJob& film);
 // The film the parsed options ask for, every option checked before the
 // picture is read. Bad usage throws UsageError.
 FilmJob filmJobFrom(const QCommandLineParser& parser);
-// Where the film goes (-o) and at what rate and quality.
-FilmTarget filmTargetFrom(const QCommandLineParser& parser);
+// Where the film goes (-o) and at what rate and quality; a keyframe file's
+// settings stand where no option is given.
+FilmTarget filmTargetFrom(const QCommandLineParser& parser, const FlightSettings& composed = {});
 
 }  // namespace velto::cli

@@ -57,6 +57,17 @@ CameraPath CameraPath::through(std::vector<Keyframe> keys)
     return path;
 }
 
+CameraPath CameraPath::of(const Flight& flight, double lastFrame)
+{
+    std::vector<Keyframe> keys = flight.keys;
+    if (flight.loop) {
+        if (!(lastFrame >= keys.back().t + 0.001))
+            throw Error("a looped flight must end at least 0.001 seconds after its last key");
+        keys.push_back({lastFrame, keys.front().camera, Easing::linear});
+    }
+    return through(std::move(keys));
+}
+
 CameraPath CameraPath::zoomInto(double x, double y, double depth, int width, int height, double seconds)
 {
     CameraPath path;
@@ -65,6 +76,24 @@ CameraPath CameraPath::zoomInto(double x, double y, double depth, int width, int
     path.to_ = {x, y, path.from_.zoom * depth, 0};
     path.seconds_ = seconds;
     return path;
+}
+
+double CameraPath::eased(double t) const
+{
+    if (keys_.size() < 2 || t <= keys_.front().t || t >= keys_.back().t) return t;
+    const auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), t, [](double time, const Keyframe& key) { return time < key.t; });
+    const Keyframe& from = *(next - 1);
+    switch (from.easing) {
+    case Easing::linear:
+        return t;  // untouched, so a flight without easing keeps its frames to the bit
+    case Easing::hold:
+        return from.t;
+    case Easing::smooth:
+        break;
+    }
+    const double span = next->t - from.t, s = (t - from.t) / span;
+    return from.t + s * s * (3 - 2 * s) * span;
 }
 
 Camera CameraPath::at(double t) const
@@ -78,6 +107,7 @@ Camera CameraPath::at(double t) const
         return {to_.centreX + (from_.centreX - to_.centreX) * share,
                 to_.centreY + (from_.centreY - to_.centreY) * share, zoom, 0};
     }
+    t = eased(t);
     Camera camera{x_.at(t), y_.at(t), keys_.front().camera.zoom, rotation_.at(t)};
     if (keys_.size() == 1 || t <= keys_.front().t) return camera;
     if (t >= keys_.back().t) {

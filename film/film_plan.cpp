@@ -23,13 +23,39 @@ std::vector<FilmFrame> growthFrames(const std::vector<PassRecord>& passes, int f
     return frames;
 }
 
+namespace {
+
+long frameCount(int framesPerSecond, double seconds)
+{
+    return std::max(1L, std::lround(seconds * framesPerSecond));
+}
+
+}  // namespace
+
 std::vector<FilmFrame> flightFrames(const CameraPath& path, std::size_t passes, int framesPerSecond, double seconds)
 {
-    const long count = std::max(1L, std::lround(seconds * framesPerSecond));
+    const long count = frameCount(framesPerSecond, seconds);
     std::vector<FilmFrame> frames;
     frames.reserve(static_cast<std::size_t>(count));
     for (long n = 0; n < count; ++n)
         frames.push_back({path.at(static_cast<double>(n) / framesPerSecond), {passes, 0}, {}});
+    return frames;
+}
+
+double flightLength(const Flight& flight)
+{
+    if (flight.settings.seconds) return *flight.settings.seconds;
+    return std::max(flight.keys.back().t + (flight.loop ? 1 : 0), 1.0);
+}
+
+std::vector<FilmFrame> keyedFlightFrames(const Flight& flight, std::size_t passes, int framesPerSecond,
+                                         std::optional<double> seconds, double shutter, int timeSamples)
+{
+    const double length = seconds.value_or(flightLength(flight));
+    const CameraPath path =
+        CameraPath::of(flight, static_cast<double>(frameCount(framesPerSecond, length) - 1) / framesPerSecond);
+    std::vector<FilmFrame> frames = flightFrames(path, passes, framesPerSecond, length);
+    openShutter(frames, path, framesPerSecond, shutter, timeSamples);
     return frames;
 }
 

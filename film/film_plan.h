@@ -5,6 +5,7 @@
 #include "render/pass_record.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace velto {
@@ -31,6 +32,13 @@ std::vector<FilmFrame> growthFrames(const std::vector<PassRecord>& passes, int f
 
 // A flight over the finished picture: frame n at n / framesPerSecond seconds.
 std::vector<FilmFrame> flightFrames(const CameraPath& path, std::size_t passes, int framesPerSecond, double seconds);
+
+// A flight through keys at this rate, its length the one asked (or the
+// flight's own, or to its last key but at least a second; a loop a second
+// more to come back), with the shutter open as asked (timeSamples 1: closed).
+std::vector<FilmFrame> keyedFlightFrames(const Flight& flight, std::size_t passes, int framesPerSecond,
+                                         std::optional<double> seconds, double shutter, int timeSamples);
+double flightLength(const Flight& flight);
 
 // Motion blur: the shutter open for `shutter` of a frame's interval (0 to
 // 1), centred on the frame's moment, seen at timeSamples moments spread

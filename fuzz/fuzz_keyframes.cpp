@@ -1,6 +1,7 @@
 // Any bytes as a keyframe file: a clear message, or keyframes whose path
 // gives a finite camera at every frame.
 #include "film/camera_path.h"
+#include "film/film_plan.h"
 #include "params/velto_error.h"
 
 #include <algorithm>
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<velto::Keyframe> keys;
     std::optional<velto::CameraPath> path;
     try {
-        keys = velto::keyframesFromJson(std::string(reinterpret_cast<const char*>(data), size), "keys.json");
-        path = velto::CameraPath::through(keys);
+        const velto::Flight flight =
+            velto::flightFromJson(std::string(reinterpret_cast<const char*>(data), size), "keys.json");
+        keys = flight.keys;
+        path = velto::CameraPath::of(flight, velto::flightLength(flight));
     } catch (const velto::Error&) {
         return 0;
     }

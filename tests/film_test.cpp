@@ -71,7 +71,19 @@ TEST(Keyframes, AFileThatIsNotAFlightIsNamedWithItsEntry)
     };
     const Case cases[] = {
         {"[{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0", "keys.json: not valid JSON (byte 53)"},
-        {"{}", "keys.json: not a list of keyframes"},
+        {"{}", "keys.json: \"keys\" is missing"},
+        {"{\"keys\": [{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}], \"lop\": true}",
+         "keys.json: \"lop\" is not a field of a keyframe file"},
+        {"{\"keys\": [{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0, \"easing\": \"ease\"}]}",
+         "keys.json: entry 1: \"easing\" must be \"linear\", \"smooth\" or \"hold\""},
+        {"{\"keys\": [{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}], \"loop\": 1}",
+         "keys.json: \"loop\" must be true or false"},
+        {"{\"keys\": [{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}], \"fps\": 29.97}",
+         "keys.json: \"fps\" must be a whole number from 1 to 240"},
+        {"{\"keys\": [{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}], \"size\": [1280]}",
+         "keys.json: \"size\" is not [width, height]"},
+        {"{\"keys\": [{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}], \"format\": \"gif\"}",
+         "keys.json: \"format\" must be mp4, webm or png"},
         {"[]", "keys.json: not a list of keyframes"},
         {"[{\"t\": 0, \"centre\": [1, 2], \"rotation\": 0}]", "keys.json: entry 1: \"zoom\" is missing"},
         {"[{\"t\": 0, \"centre\": [1, 2], \"zoom\": 1, \"rotation\": 0}, {\"t\": 1, \"centre\": [1, 2], \"zoom\": 0, "
@@ -96,7 +108,7 @@ TEST(Keyframes, AFileThatIsNotAFlightIsNamedWithItsEntry)
     };
     for (const Case& c : cases) {
         try {
-            keyframesFromJson(c.json, "keys.json");
+            flightFromJson(c.json, "keys.json");
             ADD_FAILURE() << "accepted " << c.json;
         } catch (const Error& error) {
             EXPECT_STREQ(error.what(), c.message) << c.json;
@@ -106,11 +118,12 @@ TEST(Keyframes, AFileThatIsNotAFlightIsNamedWithItsEntry)
 
 TEST(CameraPath, GoesThroughItsKeysWithTheZoomSteadyInItsLogarithm)
 {
-    const std::vector<Keyframe> keys = keyframesFromJson(
-        R"([{"t": 0, "centre": [100, 200], "zoom": 1, "rotation": 0},
+    const std::vector<Keyframe> keys = flightFromJson(
+                                           R"([{"t": 0, "centre": [100, 200], "zoom": 1, "rotation": 0},
             {"t": 2, "centre": [300, 250], "zoom": 4, "rotation": 90},
             {"t": 3, "centre": [350, 100], "zoom": 16, "rotation": 45}])",
-        "keys.json");
+                                           "keys.json")
+                                           .keys;
     const CameraPath path = CameraPath::through(keys);
     for (const Keyframe& key : keys) {
         const Camera at = path.at(key.t);
@@ -130,11 +143,13 @@ TEST(CameraPath, GoesThroughItsKeysWithTheZoomSteadyInItsLogarithm)
 
     // Keys as close and as far apart as a file may hold them, the centres
     // at their bounds: every camera on the way stays finite.
-    const CameraPath steep = CameraPath::through(keyframesFromJson(
-        R"([{"t": 0, "centre": [-1e7, 1e7], "zoom": 1e-300, "rotation": -1e7},
+    const CameraPath steep =
+        CameraPath::through(flightFromJson(
+                                R"([{"t": 0, "centre": [-1e7, 1e7], "zoom": 1e-300, "rotation": -1e7},
             {"t": 0.001, "centre": [1e7, -1e7], "zoom": 1e7, "rotation": 1e7},
             {"t": 86400, "centre": [-1e7, 1e7], "zoom": 1e-300, "rotation": -1e7}])",
-        "keys.json"));
+                                "keys.json")
+                                .keys);
     for (double t = 0; t <= 86400; t += 86400 / 997.0) {
         const Camera at = steep.at(t);
         EXPECT_TRUE(std::isfinite(at.centreX) && std::isfinite(at.centreY) && std::isfinite(at.rotation) &&
@@ -149,6 +164,66 @@ TEST(CameraPath, GoesThroughItsKeysWithTheZoomSteadyInItsLogarithm)
     EXPECT_DOUBLE_EQ(end.centreX, 300);
     EXPECT_DOUBLE_EQ(end.centreY, 400);
     EXPECT_NEAR(end.zoom, wholePicture(1280, 720).zoom * 64, 1e-9);
+}
+
+// A composed file keeps every field; what it writes reads back to the same
+// flight and the same bytes; a file of keys alone still reads.
+TEST(Keyframes, AComposedFlightRoundTripsByteForByteAndAListOfKeysStillReads)
+{
+    Flight flight;
+    flight.keys = {{0, {100.25, 200, 1, 0}, Easing::smooth},
+                   {1.5, {300, 250.125, 4.000000000000001, -90}, Easing::hold},
+                   {3, {350, 100, 16, 45}, Easing::linear}};
+    flight.loop = true;
+    flight.settings = {12.5, 1080, 1920, 25, std::string("webm"), 30, 3, 0.5, 6};
+    const std::string text = flightJson(flight);
+    const Flight read = flightFromJson(text, "keys.json");
+    EXPECT_EQ(read, flight);
+    EXPECT_EQ(flightJson(read), text);
+    Flight bare;
+    bare.keys = {{0, {350, 350, 1, 0}, Easing::linear}};
+    EXPECT_EQ(flightFromJson(flightJson(bare), "keys.json"), bare);
+
+    const Flight old = flightFromJson(R"([{"t": 0, "centre": [1, 2], "zoom": 1, "rotation": 0},
+                                         {"t": 2, "centre": [3, 4], "zoom": 2, "rotation": 5}])",
+                                      "keys.json");
+    EXPECT_EQ(old.keys.size(), 2u);
+    EXPECT_EQ(old.keys[1].easing, Easing::linear);
+    EXPECT_FALSE(old.loop);
+    EXPECT_EQ(old.settings, FlightSettings{});
+}
+
+// Easing remaps the time between two keys; a loop comes back to the first
+// key's camera on the last frame.
+TEST(CameraPath, EasingRemapsTheTimeToTheNextKeyAndALoopEndsWhereItBegan)
+{
+    const std::vector<Keyframe> linear{{0, {100, 100, 1, 0}, Easing::linear},
+                                       {2, {300, 200, 8, 40}, Easing::linear},
+                                       {4, {200, 300, 2, 10}, Easing::linear}};
+    const CameraPath plain = CameraPath::through(linear);
+    std::vector<Keyframe> eased = linear;
+    eased[0].easing = Easing::smooth;
+    eased[1].easing = Easing::hold;
+    const CameraPath path = CameraPath::through(eased);
+    // smooth: 3s^2 - 2s^3 of the time at s; at s = 1/4, 5/32.
+    EXPECT_EQ(path.at(0.5), plain.at(2 * 5.0 / 32));
+    EXPECT_EQ(path.at(1), plain.at(1));
+    // hold: the key's camera until the next key, which is reached.
+    EXPECT_EQ(path.at(2.1), plain.at(2));
+    EXPECT_EQ(path.at(3.999), plain.at(2));
+    EXPECT_EQ(path.at(4), plain.at(4));
+
+    Flight flight{linear, true, {}};
+    const std::vector<FilmFrame> frames = keyedFlightFrames(flight, 3, 10, 5.0, 0, 1);
+    ASSERT_EQ(frames.size(), 50u);
+    EXPECT_EQ(frames.back().camera, frames.front().camera);
+    // Through the last key on the way back to the first.
+    EXPECT_EQ(frames[40].camera.centreX, plain.at(4).centreX);
+    EXPECT_EQ(frames[40].camera.rotation, plain.at(4).rotation);
+    EXPECT_NE(frames[45].camera, plain.at(4));
+    EXPECT_THROW(keyedFlightFrames(flight, 3, 10, 4.0, 0, 1), Error);  // the last frame before the last key
+    flight.loop = false;
+    EXPECT_EQ(keyedFlightFrames(flight, 3, 10, std::nullopt, 0, 1).size(), 40u);  // to the last key
 }
 
 // A growth film opens on its first drawn pass: a pass not drawn (the Clear

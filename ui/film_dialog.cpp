@@ -121,6 +121,5 @@ std::vector<velto::FilmFrame> FilmDialog::plan(const std::vector<velto::PassReco
                                                                frame.width, frame.height, seconds_->value()),
                                    passes.size(), fps_->value(), seconds_->value());
     const std::string file = QFile::encodeName(keysFile_->text()).toStdString();
-    return velto::flightFrames(velto::CameraPath::through(velto::readKeyframes(file)), passes.size(), fps_->value(),
-                               seconds_->value());
+    return velto::keyedFlightFrames(velto::readFlight(file), passes.size(), fps_->value(), seconds_->value(), 0, 1);
 }

@@ -10,6 +10,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 size_of() { file "$1" | grep -o '[0-9]* x [0-9]*'; }
 status_of() { local status=0; "$@" > "$work/out" 2> "$work/err" || status=$?; echo "$status"; }
+# An image's pixels, whatever its texts.
+pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum; }
 
 # Random pictures, each with its settings and record, into folders made for
 # them: the same command gives the same bytes, whatever the clock or TMPDIR.
@@ -173,6 +175,16 @@ probe "$work/film/parts.mp4" | grep -q "nb_read_frames=5" || fail "the encoded f
 printf '[{"t": 0, "centre": [1, 2], "zoom": 1, "rotation": 0}, {"t": 1, "centre": [1, 2], "rotation": 0}]' > "$work/keys.json"
 [ "$(status_of "$program" film "$picture" --keys "$work/keys.json" -o "$work/film/k.mp4")" = 1 ] || fail "bad keys were taken"
 [ "$(cat "$work/err")" = "velto022 film: $work/keys.json: entry 2: \"zoom\" is missing" ] || fail "unexpected message: $(cat "$work/err")"
+# A composed keyframe file's settings stand where no option is given.
+printf '{"keys": [{"t": 0, "centre": [300, 300], "zoom": 0.2, "rotation": 0, "easing": "smooth"}, {"t": 1, "centre": [350, 350], "zoom": 0.4, "rotation": 30}], "loop": true, "size": [48, 32], "fps": 4, "seconds": 2}' > "$work/keys.json"
+"$program" film "$picture" --keys "$work/keys.json" -o "$work/film/k.mp4" > /dev/null
+[ "$(probe "$work/film/k.mp4")" = "codec_name=h264 duration=2.000000 height=32 nb_read_frames=8 nb_streams=1 width=48 " ] \
+  || fail "the keyframe file's settings were not taken: $(probe "$work/film/k.mp4")"
+"$program" film "$picture" --keys "$work/keys.json" --fps 2 -o "$work/film/keyed/" > /dev/null
+[ "$(ls "$work/film/keyed" | wc -l)" = 4 ] || fail "--fps did not override the file's: $(ls "$work/film/keyed")"
+[ "$(pixels "$work/film/keyed/frame_000000.png")" = "$(pixels "$work/film/keyed/frame_000003.png")" ] \
+  || fail "a loop's last frame is not its first"
+rm -r "$work/film/k.mp4" "$work/film/keyed"
 [ "$(status_of "$program" film "$picture" --growth --size 701x700 -o "$work/film/odd.mp4")" = 1 ] || fail "an odd H.264 size"
 grep -q "even width and height" "$work/err" && [ "$(wc -l < "$work/err")" = 1 ] || fail "unexpected message: $(cat "$work/err")"
 [ ! -e "$work/film/odd.mp4" ] && [ ! -e "$work/film/k.mp4" ] || fail "a refused film left a file"
@@ -188,7 +200,6 @@ done
 for band in 1 2 3; do "$program" render "$picture" -s 2 --band "$band/3" -o "$work/one/band$band.png"; done
 "$program" join "$work/one/band3.png" "$work/one/band1.png" "$work/one/band2.png" -o "$work/one/joined.png"
 "$program" render "$picture" -s 2 -o "$work/one/whole.png"
-pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum; }
 [ "$(pixels "$work/one/joined.png")" = "$(pixels "$work/one/whole.png")" ] || fail "the joined bands differ from the render"
 [ "$(status_of "$program" join "$work/one/band1.png" "$work/one/band3.png" -o "$work/one/gap.png")" = 1 ] \
   || fail "a join with a missing band"
