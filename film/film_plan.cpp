@@ -48,6 +48,17 @@ double flightLength(const Flight& flight)
     return std::max(flight.keys.back().t + (flight.loop ? 1 : 0), 1.0);
 }
 
+Flight flightAtSize(Flight flight, int width, int height)
+{
+    FlightSettings& composed = flight.settings;
+    if (!composed.width || !composed.height || (*composed.width == width && *composed.height == height)) return flight;
+    const double scale = static_cast<double>(std::min(width, height)) / std::min(*composed.width, *composed.height);
+    for (Keyframe& key : flight.keys) key.camera.zoom *= scale;
+    composed.width = width;
+    composed.height = height;
+    return flight;
+}
+
 std::vector<FilmFrame> keyedFlightFrames(const Flight& flight, std::size_t passes, int framesPerSecond,
                                          std::optional<double> seconds, double shutter, int timeSamples)
 {

@@ -39,6 +39,10 @@ std::vector<FilmFrame> flightFrames(const CameraPath& path, std::size_t passes, 
 std::vector<FilmFrame> keyedFlightFrames(const Flight& flight, std::size_t passes, int framesPerSecond,
                                          std::optional<double> seconds, double shutter, int timeSamples);
 double flightLength(const Flight& flight);
+// The flight for frames of width x height: composed for another size, its
+// zooms scale with the frames' shorter side, so every frame shows the same
+// view; the size it was composed for, or none, leaves it as it is.
+Flight flightAtSize(Flight flight, int width, int height);
 
 // Motion blur: the shutter open for `shutter` of a frame's interval (0 to
 // 1), centred on the frame's moment, seen at timeSamples moments spread

@@ -1,6 +1,7 @@
 #include "ui/film_dialog.h"
 
 #include "film/keyframes.h"
+#include "ui/frame_sizes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,20 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-
-namespace {
-
-struct FrameSize {
-    const char* caption;
-    int width, height;
-};
-constexpr FrameSize frameSizes[] = {
-    {"1280 × 720 (HD)", 1280, 720},       {"1920 × 1080 (Full HD)", 1920, 1080}, {"3840 × 2160 (4K)", 3840, 2160},
-    {"1080 × 1080 (square)", 1080, 1080}, {"1080 × 1350 (4:5)", 1080, 1350},     {"1080 × 1920 (9:16)", 1080, 1920},
-    {"700 × 700 (the canvas)", 700, 700},
-};
-
-}  // namespace
 
 FilmDialog::FilmDialog(QWidget* parent, std::optional<std::pair<double, double>> point)
     : QDialog(parent), point_(point), growth_(new QRadioButton(tr("The picture being &painted"), this)),

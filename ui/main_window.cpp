@@ -6,6 +6,7 @@
 #include "document/opened_picture.h"
 #include "ui/accessible_names.h"
 #include "ui/background_work.h"
+#include "ui/film_studio.h"
 #include "ui/gallery_window.h"
 #include "ui/palettes_window.h"
 #include "ui/variations_window.h"
@@ -227,6 +228,7 @@ void MainWindow::refreshFromModel()
     if (windowTitle().contains("[*]")) setWindowModified(model_.unsaved());
     updateActions();
     if (variations_) variations_->pictureChanged();
+    if (studio_) studio_->pictureChanged();
     if (palettes_) palettes_->panelChanged();
 }
 

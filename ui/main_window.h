@@ -20,6 +20,7 @@ namespace Ui {
 class MainWindow;
 }
 class VariationsWindow;
+class FilmStudio;
 class JobQueue;
 class JobsWindow;
 class PalettesWindow;
@@ -54,6 +55,8 @@ public:
     void exportFilm();
     // The window of candidate next passes (Ctrl+M), made on first use.
     VariationsWindow* showVariations();
+    // The film studio (Ctrl+Shift+F), made on first use.
+    FilmStudio* showFilmStudio();
     // Runs a job behind the painting, after those queued before it.
     void queueJob(velto::Job job);
     // The list of jobs (Ctrl+J), made on first use.
@@ -128,6 +131,7 @@ private:
     QAction* exportAction_ = nullptr;
     QAction* variationsAction_ = nullptr;
     QAction* filmAction_ = nullptr;
+    QAction* studioAction_ = nullptr;
     QAction* jobsAction_ = nullptr;
     QAction* palettesAction_ = nullptr;
     QAction* galleryAction_ = nullptr;
@@ -137,6 +141,7 @@ private:
     QPushButton* jobsIndicator_ = nullptr;
     // Destroyed before the model: its background work uses the document's threads.
     std::unique_ptr<VariationsWindow> variations_;
+    std::unique_ptr<FilmStudio> studio_;
     // The list before the queue it shows.
     std::unique_ptr<JobQueue> jobs_;
     std::unique_ptr<JobsWindow> jobsWindow_;

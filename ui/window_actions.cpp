@@ -8,6 +8,7 @@
 #include "ui/gallery_window.h"
 #include "ui/palettes_window.h"
 #include "ui/picture_widget.h"
+#include "ui/film_studio.h"
 #include "ui/variations_window.h"
 #include "ui_main_window.h"
 
@@ -71,6 +72,10 @@ void MainWindow::createActions()
     filmAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     connect(filmAction_, &QAction::triggered, this, &MainWindow::exportFilm);
     addAction(filmAction_);
+    studioAction_ = new QAction(tr("Film studio…"), this);
+    studioAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(studioAction_, &QAction::triggered, this, &MainWindow::showFilmStudio);
+    addAction(studioAction_);
     jobsAction_ = new QAction(tr("Jobs…"), this);
     jobsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     connect(jobsAction_, &QAction::triggered, this, &MainWindow::showJobs);
@@ -134,6 +139,19 @@ VariationsWindow* MainWindow::showVariations()
     return variations_.get();
 }
 
+FilmStudio* MainWindow::showFilmStudio()
+{
+    if (!studio_)
+        studio_ = std::make_unique<FilmStudio>(
+            model_, [this](const std::function<void()>& handler) { run(handler); },
+            [this](velto::Job job) { queueJob(std::move(job)); }, this);
+    studio_->show();
+    studio_->pictureChanged();
+    studio_->raise();
+    studio_->activateWindow();
+    return studio_.get();
+}
+
 GalleryWindow* MainWindow::showGallery(bool favourites)
 {
     if (!gallery_) {
@@ -194,7 +212,7 @@ void MainWindow::showMenu(QPoint globalPosition)
     menu.addAction(openAction_);
     fillRecentMenu(menu.addMenu(tr("Open Recent")));
     menu.addAction(galleryAction_);
-    menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_, jobsAction_});
+    menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_, studioAction_, jobsAction_});
     menu.addSeparator();
     menu.addActions({copyCodeAction_, pasteCodeAction_, qrAction_});
     menu.addSeparator();

@@ -16,6 +16,7 @@
 #include "render/no_screen.h"
 #include "ui/variations_window.h"
 #include "temp_dir.h"
+#include "ui/window_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -53,64 +54,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
-namespace {
-
-// The named controls under widget that a screen reader would announce without a name.
-QStringList unnamedControls(QWidget* widget)
-{
-    QStringList unnamed;
-    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
-        const QAccessible::Role role = node->role();
-        const bool control = role == QAccessible::Slider || role == QAccessible::PushButton ||
-                             role == QAccessible::ComboBox || role == QAccessible::CheckBox ||
-                             role == QAccessible::StaticText || role == QAccessible::Graphic ||
-                             role == QAccessible::List || role == QAccessible::EditableText;
-        const QObject* object = node->object();
-        const bool valueLabel = object && object->objectName().startsWith("label");
-        if ((control || valueLabel) && object && !object->objectName().isEmpty() &&
-            node->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed << object->objectName();
-        for (int k = 0; k < node->childCount(); ++k)
-            if (QAccessibleInterface* child = node->child(k)) walk(child);
-    };
-    walk(QAccessible::queryAccessibleInterface(widget));
-    return unnamed;
-}
-
-struct WindowFixture : ::testing::Test {
-    TempDir dir;
-    QStringList reported;
-    MainWindow window{dir.file("velto022"), [this](QWidget*, const QString& message) { reported << message; }};
-
-    WindowFixture()
-    {
-        window.FormCreate();
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
-    template <class W>
-    W* widget(const char* name)
-    {
-        W* found = window.findChild<W*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QString text(const char* labelName) { return widget<QLabel>(labelName)->text(); }
-    std::string settings() { return readFile(dir.file("velto022.ini")); }
-    std::uint32_t generatorState() { return window.model().document.draw.generator.randomState; }
-
-    // Generator state after `passes` plain style-1 passes (six draws each).
-    std::uint32_t afterPasses(std::uint32_t state, int passes)
-    {
-        velto::RandomGenerator replay{state};
-        for (int k = 0; k < 6 * passes; ++k) replay.Random(1);
-        return replay.randomState;
-    }
-};
-
-}  // namespace
 
 TEST_F(WindowFixture, FixedSizeCaptionAndStartState)
 {
@@ -383,6 +326,7 @@ TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
                                   "Save As…\tCtrl+Shift+S",
                                   "Export large…\tCtrl+E",
                                   "Export film…\tCtrl+Shift+E",
+                                  "Film studio…\tCtrl+Shift+F",
                                   "Jobs…\tCtrl+J",
                                   "Copy picture code\tCtrl+Shift+C",
                                   "Paste picture code\tCtrl+V",
@@ -393,8 +337,9 @@ TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
         QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
     });
     EXPECT_EQ(panel.items, expected);
-    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, true, false, false, true, false, true, true, true,
-                                          true, true, true, true, true, true, true}));  // nothing recent yet
+    EXPECT_EQ(panel.enabled,
+              QList<bool>({true, true, true, true, true, false, false, true, false, true,
+                           true, true, true, true, true, true,  true,  true, true,  true}));  // nothing recent yet
     const MenuItems picture = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
                                 Qt::ShiftModifier);
@@ -526,28 +471,6 @@ TEST_F(WindowFixture, ThePictureStaysSharpAndPointsMapToTheirCanvasPixels)
 
 namespace {
 
-// Acts on the modal window of type T as soon as it is up, looking each time
-// the event loop turns; fails the test if none comes within a minute.
-template <class T>
-void whenModal(std::function<void(T*)> act)
-{
-    auto* look = new QTimer(qApp);
-    auto* waited = new QElapsedTimer;
-    waited->start();
-    QObject::connect(look, &QTimer::timeout, [look, waited, act] {
-        T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!modal && waited->elapsed() < 60000) return;
-        look->stop();
-        look->deleteLater();
-        delete waited;
-        if (!modal)
-            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
-        else
-            act(modal);
-    });
-    look->start(5);
-}
-
 // Answers the export's scale question.
 void answerExport(int scale)
 {
@@ -556,12 +479,6 @@ void answerExport(int scale)
         EXPECT_TRUE(ask->estimate().startsWith(QString("%1 × %1 pixels").arg(700 * scale)));
         ask->accept();
     });
-}
-
-// Waits until the window's jobs are all over.
-bool jobsDone(MainWindow& window)
-{
-    return QTest::qWaitFor([&] { return window.jobs().pendingCount() == 0; }, 120000);
 }
 
 }  // namespace
