@@ -78,16 +78,16 @@ void FlightFramesEncoded(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The studio's preview of a frame: 320 x 180, every core.
-void PreviewFrame(benchmark::State& state)
+// Frames of a flight at width x height, K x K points a pixel, every core.
+void sampledFrames(benchmark::State& state, int width, int height, int antiAlias)
 {
     velto::floating_point::setUp();
     const std::vector<velto::PassRecord> passes = twentyPasses();
     const std::vector<velto::FilmFrame> plan =
-        velto::flightFrames(velto::CameraPath::zoomInto(300, 400, 50, 320, 180, 10), passes.size(), 30, 10);
+        velto::flightFrames(velto::CameraPath::zoomInto(300, 400, 50, width, height, 10), passes.size(), 30, 10);
     velto::WorkerPool pool;
-    velto::FrameSampler sampler(passes, 320, 180, 1, pool);
-    std::vector<std::uint8_t> rgb(std::size_t{3} * 320 * 180);
+    velto::FrameSampler sampler(passes, width, height, antiAlias, pool);
+    std::vector<std::uint8_t> rgb(std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::size_t n = 0;
     for (auto _ : state) {
         sampler.render(plan[n], rgb.data());
@@ -95,21 +95,16 @@ void PreviewFrame(benchmark::State& state)
     }
 }
 
+// The studio's preview of a frame: 320 x 180.
+void PreviewFrame(benchmark::State& state)
+{
+    sampledFrames(state, 320, 180, 1);
+}
+
 // A 640 x 360 frame anti-aliased with K x K points a pixel (the argument).
 void AntiAliasedFrame(benchmark::State& state)
 {
-    velto::floating_point::setUp();
-    const std::vector<velto::PassRecord> passes = twentyPasses();
-    const std::vector<velto::FilmFrame> plan =
-        velto::flightFrames(velto::CameraPath::zoomInto(300, 400, 50, 640, 360, 10), passes.size(), 30, 10);
-    velto::WorkerPool pool;
-    velto::FrameSampler sampler(passes, 640, 360, static_cast<int>(state.range(0)), pool);
-    std::vector<std::uint8_t> rgb(std::size_t{3} * 640 * 360);
-    std::size_t n = 0;
-    for (auto _ : state) {
-        sampler.render(plan[n], rgb.data());
-        n = (n + 37) % plan.size();
-    }
+    sampledFrames(state, 640, 360, static_cast<int>(state.range(0)));
 }
 
 // The mean absolute change of a channel from frame to frame over a second

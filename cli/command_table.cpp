@@ -87,6 +87,11 @@ QList<OptionSpec> filmOptions()
         value({QStringLiteral("quality")},
               QStringLiteral("Constant rate factor: lower is better and larger (default 20 for H.264, 32 for VP9)."),
               QStringLiteral("Q")),
+        value({QStringLiteral("audio")},
+              QStringLiteral("A video's sound: the file's first sound stream, cut or padded with silence to the "
+                             "film's length\n(AAC in .mp4, Opus in .webm)."),
+              QStringLiteral("FILE"),
+              {Kind::Files, QStringLiteral("@(mp3|ogg|oga|opus|flac|wav|m4a|aac|mp4|webm|mkv)")}),
         value({QStringLiteral("o"), QStringLiteral("output")},
               QStringLiteral("The film: OUT.mp4, OUT.webm, or a folder (DIR/) for PNG frames."), QStringLiteral("OUT"),
               {Kind::FilesOrFolders, QStringLiteral("@(mp4|webm)")}),

@@ -3,6 +3,7 @@
 #include "cli/option_values.h"
 #include "cli/job_command_run.h"
 #include "export/frame_png.h"
+#include "export/sound_track.h"
 #include "export/video_encoder.h"
 #include "render/sample_average.h"
 
@@ -74,6 +75,14 @@ FilmTarget filmTargetFrom(const QCommandLineParser& parser, const FlightSettings
         target.quality = static_cast<int>(numberOption(parser, QStringLiteral("quality"), 0, maxQuality(format),
                                                        composed.quality.value_or(defaultQuality(format))));
     }
+    if (parser.isSet(QStringLiteral("audio"))) {
+        if (target.frameFolder) throw UsageError("--audio is a video's sound: give -o OUT.mp4 or OUT.webm");
+        target.sound = pathArgument(parser.value(QStringLiteral("audio")));
+    } else if (composed.sound && !target.frameFolder) {
+        target.sound = *composed.sound;
+    }
+    // A file without sound is said before any frame is made.
+    if (!target.sound.empty()) checkSoundFile(target.sound);
     return target;
 }
 
@@ -87,7 +96,11 @@ FilmJob filmJobFrom(const QCommandLineParser& parser)
     const bool growth = parser.isSet(QStringLiteral("growth"));
     // A keyframe file's own settings stand where no option is given.
     Flight flight;
-    if (parser.isSet(QStringLiteral("keys"))) flight = readFlight(pathArgument(parser.value(QStringLiteral("keys"))));
+    if (parser.isSet(QStringLiteral("keys"))) {
+        const std::string keys = pathArgument(parser.value(QStringLiteral("keys")));
+        flight = readFlight(keys);
+        if (flight.settings.sound) flight.settings.sound = besideFile(keys, *flight.settings.sound);
+    }
     const FlightSettings& composed = flight.settings;
     const std::pair<int, int> defaultSize = growth ? std::pair{700, 700}
                                             : composed.width && composed.height
@@ -146,6 +159,7 @@ FilmWork filmWorkOf(const FilmJob& film)
     FilmWork work{
         film.plan, film.width, film.height, film.target.framesPerSecond, film.target.quality, film.target.frameFolder};
     work.antiAlias = film.antiAlias;
+    work.sound = film.target.sound;
     return work;
 }
 

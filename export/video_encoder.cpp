@@ -1,5 +1,6 @@
 #include "export/video_encoder.h"
 
+#include "export/sound_track.h"
 #include "params/atomic_file.h"
 #include "params/file_errors.h"
 #include "params/velto_error.h"
@@ -11,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -81,6 +83,8 @@ struct VideoEncoder::Streams {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
+    AVCodecContext* soundCodec = nullptr;
+    AVStream* soundStream = nullptr;
     SwsContext* scaler = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
@@ -93,6 +97,7 @@ struct VideoEncoder::Streams {
         av_frame_free(&frame);
         sws_freeContext(scaler);
         avcodec_free_context(&codec);
+        avcodec_free_context(&soundCodec);
         if (format) {
             if (format->pb) {
                 av_freep(&format->pb->buffer);
@@ -112,23 +117,88 @@ struct VideoEncoder::Streams {
         if (result < 0) fail(what, result);
     }
 
-    // Sends a frame (null: the end) and writes every packet it gives back.
-    void encode(AVFrame* input)
+    // Sends a frame (null: the end) to an encoder and writes every packet
+    // it gives back into its stream.
+    void encode(AVCodecContext* encoder, AVStream* into, AVFrame* input)
     {
-        check(avcodec_send_frame(codec, input), "the encoder refused a frame");
+        check(avcodec_send_frame(encoder, input), "the encoder refused a frame");
         for (;;) {
-            const int received = avcodec_receive_packet(codec, packet);
+            const int received = avcodec_receive_packet(encoder, packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
             check(received, "the encoder failed");
             if (packet->duration == 0) packet->duration = 1;  // one frame, so the last counts in the length
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
+            av_packet_rescale_ts(packet, encoder->time_base, into->time_base);
+            packet->stream_index = into->index;
             check(av_interleaved_write_frame(format, packet), "writing failed");
         }
     }
+    void encode(AVFrame* input) { encode(codec, stream, input); }
+
+    // The sound track's stream and encoder, before the header is written.
+    void addSoundStream(VideoFormat kind)
+    {
+        const char* encoderName = kind == VideoFormat::H264 ? "aac" : "libopus";
+        const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName);
+        if (!encoder) throw Error(std::string("Cannot write the film: this FFmpeg has no ") + encoderName + " encoder");
+        soundStream = avformat_new_stream(format, nullptr);
+        soundCodec = avcodec_alloc_context3(encoder);
+        if (!soundStream || !soundCodec) fail("out of memory", AVERROR(ENOMEM));
+        AVCodecContext& c = *soundCodec;
+        c.sample_rate = soundRate;
+        c.ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+        c.sample_fmt = kind == VideoFormat::H264 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_FLT;
+        c.bit_rate = kind == VideoFormat::H264 ? 192000 : 128000;
+        c.time_base = {1, soundRate};
+        c.thread_count = 1;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        check(avcodec_open2(soundCodec, encoder, nullptr), "the sound encoder would not open");
+        check(avcodec_parameters_from_context(soundStream->codecpar, soundCodec),
+              "the stream would not take the sound encoder");
+        soundStream->time_base = c.time_base;
+    }
+
+    // The whole sound track, frame by frame as its encoder takes them; the
+    // muxer holds its packets until the video's catch up with them.
+    void writeSound(const std::vector<float>& sound)
+    {
+        AVFrame* chunk = av_frame_alloc();
+        if (!chunk) fail("out of memory", AVERROR(ENOMEM));
+        const std::int64_t samples = static_cast<std::int64_t>(sound.size() / 2);
+        const int size = soundCodec->frame_size > 0 ? soundCodec->frame_size : 1024;
+        try {
+            for (std::int64_t at = 0; at < samples; at += size) {
+                const int count = static_cast<int>(std::min<std::int64_t>(size, samples - at));
+                chunk->format = soundCodec->sample_fmt;
+                chunk->sample_rate = soundRate;
+                chunk->nb_samples = count;
+                check(av_channel_layout_copy(&chunk->ch_layout, &soundCodec->ch_layout), "out of memory");
+                check(av_frame_get_buffer(chunk, 0), "out of memory");
+                const float* from = sound.data() + 2 * at;
+                if (soundCodec->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+                    auto* left = reinterpret_cast<float*>(chunk->data[0]);
+                    auto* right = reinterpret_cast<float*>(chunk->data[1]);
+                    for (int k = 0; k < count; ++k) {
+                        left[k] = from[2 * k];
+                        right[k] = from[2 * k + 1];
+                    }
+                } else {
+                    std::copy_n(from, 2 * count, reinterpret_cast<float*>(chunk->data[0]));
+                }
+                chunk->pts = at;
+                encode(soundCodec, soundStream, chunk);
+                av_frame_unref(chunk);
+            }
+            encode(soundCodec, soundStream, nullptr);
+        } catch (...) {
+            av_frame_free(&chunk);
+            throw;
+        }
+        av_frame_free(&chunk);
+    }
 };
 
-VideoEncoder::VideoEncoder(const std::string& path, int width, int height, int framesPerSecond, int quality)
+VideoEncoder::VideoEncoder(const std::string& path, int width, int height, int framesPerSecond, int quality,
+                           const std::vector<float>& sound)
     : streams_(std::make_unique<Streams>(path)), width_(width), height_(height)
 {
     const VideoFormat kind = videoFormatOf(path);
@@ -177,6 +247,7 @@ VideoEncoder::VideoEncoder(const std::string& path, int width, int height, int f
     s.check(avcodec_parameters_from_context(s.stream->codecpar, s.codec), "the stream would not take the encoder");
     s.stream->time_base = c.time_base;
     s.stream->avg_frame_rate = c.framerate;
+    if (!sound.empty()) s.addSoundStream(kind);
 
     auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferBytes));
     s.format->pb = avio_alloc_context(buffer, ioBufferBytes, 1, &s.file, nullptr, writeToFile, seekInFile);
@@ -184,7 +255,11 @@ VideoEncoder::VideoEncoder(const std::string& path, int width, int height, int f
         av_free(buffer);
         s.fail("out of memory", AVERROR(ENOMEM));
     }
+    // Packets wait for every stream's, however far apart: the sound is
+    // given whole before the first frame.
+    if (!sound.empty()) s.format->max_interleave_delta = 0;
     s.check(avformat_write_header(s.format, nullptr), "the header could not be written");
+    if (!sound.empty()) s.writeSound(sound);
 
     s.frame->format = c.pix_fmt;
     s.frame->width = width;

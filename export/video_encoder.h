@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velto {
 
@@ -21,10 +22,13 @@ void checkVideoSize(VideoFormat format, int width, int height);
 
 // A video being written frame by frame from 8-bit RGB. The file has no
 // name until finish() puts it in place: a film stopped part way leaves
-// nothing. Throws Error naming the file when something fails.
+// nothing. Throws Error naming the file when something fails. With sound
+// (48 kHz stereo, interleaved, as soundSamples gives it), the video has a
+// sound track too: AAC in ".mp4", Opus in ".webm".
 class VideoEncoder {
 public:
-    VideoEncoder(const std::string& path, int width, int height, int framesPerSecond, int quality);
+    VideoEncoder(const std::string& path, int width, int height, int framesPerSecond, int quality,
+                 const std::vector<float>& sound = {});
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;

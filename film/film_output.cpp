@@ -5,6 +5,7 @@
 #include "export/scaled_png.h"
 #include "history/record_file.h"
 #include "history/text_hash.h"
+#include "export/sound_track.h"
 #include "export/video_encoder.h"
 #include "film/frame_sampler.h"
 #include "render/hand_off.h"
@@ -20,6 +21,14 @@
 
 namespace velto {
 namespace {
+
+// The film's sound, as long as its frames; none without a sound file.
+std::vector<float> filmSound(const FilmTarget& target, std::size_t frames)
+{
+    if (target.sound.empty()) return {};
+    const auto samples = static_cast<std::int64_t>(frames) * soundRate / target.framesPerSecond;
+    return soundSamples(target.sound, samples);
+}
 
 // What names a film wherever its frames are rendered: its picture, frame
 // size and every frame's camera and progress (the cameras' bits exactly,
@@ -175,7 +184,7 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
     if (!target.frameFolder) {
         const VideoFormat format = videoFormatOf(target.path);
         encoder.emplace(target.path, width, height, target.framesPerSecond,
-                        target.quality < 0 ? defaultQuality(format) : target.quality);
+                        target.quality < 0 ? defaultQuality(format) : target.quality, filmSound(target, plan.size()));
         queue.emplace([&](Frame& frame) { encoder->addFrame(frame->data()); });
         if (!target.partsFolder.empty())
             keeper.emplace([&](KeptFrame& frame) { writeFrame(target.partsFolder, frame.n, frame.rgb->data()); });
@@ -231,7 +240,7 @@ bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, cons
     const std::size_t count = first->frames > 0 ? static_cast<std::size_t>(first->frames) : named;
     const VideoFormat format = videoFormatOf(target.path);
     VideoEncoder encoder(target.path, frame.width, frame.height, target.framesPerSecond,
-                         target.quality < 0 ? defaultQuality(format) : target.quality);
+                         target.quality < 0 ? defaultQuality(format) : target.quality, filmSound(target, count));
     HandOff<std::vector<std::uint8_t>> queue(
         [&encoder](std::vector<std::uint8_t>& rgb) { encoder.addFrame(rgb.data()); });
     for (std::size_t n = 0; n < count; ++n) {

@@ -25,6 +25,9 @@ struct FilmTarget {
     // A video's frames are also kept here as PNG frames while it is made,
     // and taken from here on resuming; empty: not kept.
     std::string partsFolder;
+    // A video's sound: the first sound stream of this file, cut or padded
+    // to the film's length; empty: none.
+    std::string sound{};
 };
 
 // A frame's size and how many points each of its pixels averages each way

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace velto {
 namespace {
@@ -113,11 +114,15 @@ FlightSettings settingsFrom(const Json& document)
     if (document.contains("anti-aliasing")) settings.antiAlias = whole(document, "anti-aliasing", 1, 4);
     if (document.contains("shutter")) settings.shutter = number(document, "shutter", 0, 1, "from 0 to 1");
     if (document.contains("time-samples")) settings.timeSamples = whole(document, "time-samples", 2, 16);
+    if (const auto sound = document.find("sound"); sound != document.end()) {
+        if (!sound->is_string() || sound->get<std::string>().empty()) throw Invalid{"\"sound\" is not a file name"};
+        settings.sound = sound->get<std::string>();
+    }
     return settings;
 }
 
-const char* const fields[] = {"keys",   "loop",    "seconds",       "size",    "fps",
-                              "format", "quality", "anti-aliasing", "shutter", "time-samples"};
+const char* const fields[] = {"keys",    "loop",          "seconds", "size",         "fps",  "format",
+                              "quality", "anti-aliasing", "shutter", "time-samples", "sound"};
 
 }  // namespace
 
@@ -200,7 +205,14 @@ std::string flightJson(const Flight& flight)
     if (s.antiAlias) document["anti-aliasing"] = *s.antiAlias;
     if (s.shutter) document["shutter"] = *s.shutter;
     if (s.timeSamples) document["time-samples"] = *s.timeSamples;
+    if (s.sound) document["sound"] = *s.sound;
     return document.dump(1, '\t') + "\n";
+}
+
+std::string besideFile(const std::string& filePath, const std::string& named)
+{
+    const std::filesystem::path path(named);
+    return path.is_absolute() ? named : (std::filesystem::path(filePath).parent_path() / path).string();
 }
 
 void writeFlight(const Flight& flight, const std::string& path)

@@ -32,6 +32,9 @@ struct FlightSettings {
     std::optional<int> antiAlias;
     std::optional<double> shutter;
     std::optional<int> timeSamples;
+    // A video's sound file, as the file names it (relative: to the keyframe
+    // file's folder).
+    std::optional<std::string> sound;
     friend bool operator==(const FlightSettings&, const FlightSettings&) = default;
 };
 
@@ -46,7 +49,8 @@ struct Flight {
 
 // Reads a keyframe file: a JSON object {"keys": [...], "loop": bool, and
 // the settings "seconds", "size": [w, h], "fps", "format", "quality",
-// "anti-aliasing", "shutter", "time-samples", all but "keys" optional}, or
+// "anti-aliasing", "shutter", "time-samples", "sound", all but "keys"
+// optional}, or
 // (as older files are) the list of keys alone. A key is {"t": seconds,
 // "centre": [x, y], "zoom": z, "rotation": degrees, "easing": "linear" |
 // "smooth" | "hold" (optional, linear)}, zoom above 0, t from 0 and
@@ -60,6 +64,10 @@ Flight flightFromJson(const std::string& text, const std::string& fileName);
 std::string flightJson(const Flight& flight);
 // Writes the file whole or not at all; throws Error naming it.
 void writeFlight(const Flight& flight, const std::string& path);
+
+// A path named in the file at filePath: a relative one is taken from the
+// file's folder.
+std::string besideFile(const std::string& filePath, const std::string& named);
 
 // The easing's name in the file, and back (nullopt for no easing).
 const char* easingName(Easing easing);

@@ -27,7 +27,8 @@ struct FilmWork {
     int framesPerSecond = 30;
     int quality = -1;  // the format's default
     bool frameFolder = false;
-    int antiAlias = 1;  // points a pixel each way (FrameSampler)
+    int antiAlias = 1;    // points a pixel each way (FrameSampler)
+    std::string sound{};  // a video's sound file (FilmTarget::sound); empty: none
 };
 
 // A batch of random pictures into a folder: picture n (from 1) from the

@@ -128,6 +128,7 @@ Json workJson(const FilmWork& work)
               {"quality", work.quality},
               {"frames", std::move(frames)}};
     if (work.antiAlias != 1) json["anti-aliasing"] = work.antiAlias;
+    if (!work.sound.empty()) json["sound"] = work.sound;
     return json;
 }
 
@@ -176,6 +177,10 @@ Job jobFrom(const Json& json)
         work.framesPerSecond = numberIn(json, "frames per second", 1, 240);
         work.quality = numberIn(json, "quality", -1, 63);
         work.antiAlias = antiAliasIn(json);
+        if (json.contains("sound")) {
+            work.sound = json.at("sound").get<std::string>();
+            if (work.sound.empty() || work.frameFolder) throw Error("\"sound\" names no file for a video");
+        }
         const Json& frames = json.at("frames");
         if (frames.empty() || frames.size() > maxFilmFrames)
             throw Error("\"frames\" holds " + std::to_string(frames.size()) + " frames, not 1 to " +

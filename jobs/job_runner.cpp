@@ -164,6 +164,7 @@ bool assembleJob(const Job& job, const JobRun& run)
         target.path = job.output;
         target.framesPerSecond = film->framesPerSecond;
         target.quality = film->quality;
+        target.sound = film->sound;
         if (!encodeFrameFolder(partsFolder(job), target, share.part(0, 1), &stop)) return false;
     } else {
         const auto& work = std::get<LargeRenderWork>(job.work);
@@ -197,6 +198,7 @@ bool makeVideo(const Job& job, const FilmWork& work, const JobRun& run)
     target.path = job.output;
     target.framesPerSecond = work.framesPerSecond;
     target.quality = work.quality;
+    target.sound = work.sound;
     target.resume = run.resume;
     target.job = jobHash(job);
     target.partsFolder = partsFolder(job);

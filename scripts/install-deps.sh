@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config ccache
   qt6-base-dev libqt6test6 libgl-dev fonts-dejavu-core fonts-dejavu-extra
   libpng-dev zlib1g-dev nlohmann-json3-dev
-  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libisal-dev
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev libisal-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool pngcheck x11-utils python3 ffmpeg stress-ng
   slurmctld slurmd slurm-client munge iproute2

@@ -1,5 +1,6 @@
 #include "document/picture_document.h"
 #include "export/frame_png.h"
+#include "export/sound_track.h"
 #include "film/film_output.h"
 #include "film/frame_sampler.h"
 #include "history/replay.h"
@@ -16,6 +17,7 @@ extern "C" {
 
 #include <cmath>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace velto;
 
@@ -175,7 +177,7 @@ TEST(Keyframes, AComposedFlightRoundTripsByteForByteAndAListOfKeysStillReads)
                    {1.5, {300, 250.125, 4.000000000000001, -90}, Easing::hold},
                    {3, {350, 100, 16, 45}, Easing::linear}};
     flight.loop = true;
-    flight.settings = {12.5, 1080, 1920, 25, std::string("webm"), 30, 3, 0.5, 6};
+    flight.settings = {12.5, 1080, 1920, 25, std::string("webm"), 30, 3, 0.5, 6, std::string("music/theme.ogg")};
     const std::string text = flightJson(flight);
     const Flight read = flightFromJson(text, "keys.json");
     EXPECT_EQ(read, flight);
@@ -426,4 +428,49 @@ TEST(FilmOutput, FramesLeftFromAnotherFilmAreNeverEncoded)
             << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(video.path));
+}
+
+// A film's sound is the file's, resampled to 48 kHz stereo, cut or padded
+// with silence to the length asked; a file without sound is named.
+TEST(SoundTrack, IsCutOrPaddedToTheFilmAndAFileWithoutSoundIsNamed)
+{
+    TempDir folder;
+    // Half a second of a full-scale square wave, 8 kHz mono 16-bit PCM.
+    std::string wav = "RIFF----WAVEfmt ";
+    const auto put = [&wav](std::uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; ++k) wav += static_cast<char>((value >> (8 * k)) & 0xff);
+    };
+    put(16, 4), put(1, 2), put(1, 2), put(8000, 4), put(16000, 4), put(2, 2), put(16, 2);
+    wav += "data";
+    put(8000, 4);
+    for (int n = 0; n < 4000; ++n) put(n / 20 % 2 ? 0x8001 : 0x7fff, 2);
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(wav.size() - 8);
+    std::string sized = wav.substr(0, 4);
+    wav.swap(sized);
+    put(riffSize, 4);
+    wav += sized.substr(8);
+    writeFile(folder.file("square.wav"), wav);
+
+    const std::vector<float> cut = soundSamples(folder.file("square.wav"), 12000);  // a quarter second
+    ASSERT_EQ(cut.size(), 24000u);
+    const std::vector<float> padded = soundSamples(folder.file("square.wav"), 48000);  // a second
+    ASSERT_EQ(padded.size(), 96000u);
+    float loudest = 0;
+    for (std::size_t k = 0; k < 40000; ++k) loudest = std::max(loudest, std::fabs(padded[k]));
+    EXPECT_GT(loudest, 0.5f);
+    for (std::size_t k = 2 * 25000; k < padded.size(); ++k) ASSERT_EQ(padded[k], 0.0f) << "at " << k;
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), padded.begin()));  // the same sound either way
+
+    writeFile(folder.file("silent.txt"), "not a sound");
+    ASSERT_EQ(mkfifo(folder.file("fifo.wav").c_str(), 0600), 0);
+    for (const char* name : {"silent.txt", "fifo.wav", "missing.wav"}) {
+        try {
+            checkSoundFile(folder.file(name));
+            ADD_FAILURE() << name << " was taken";
+        } catch (const Error& error) {
+            EXPECT_TRUE(
+                std::string(error.what()).starts_with("Cannot take the sound of \"" + folder.file(name) + "\": "))
+                << error.what();
+        }
+    }
 }

@@ -107,6 +107,10 @@ TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
         writeJobFile(job, folder.file("job.json"));
         EXPECT_EQ(jobText(readJobFile(folder.file("job.json"))), jobText(job));
     }
+    // A video's sound file comes back.
+    Job withSound = film("/tmp/g.mp4");
+    std::get<FilmWork>(withSound.work).sound = "/tmp/sound track.ogg";
+    EXPECT_EQ(std::get<FilmWork>(jobFromText(jobText(withSound), "f").work).sound, "/tmp/sound track.ogg");
     // A batch's palette comes back, and one of a single colour is refused.
     const Job paletteBatch{{}, "/tmp/d", RandomBatchWork{1, 9, 2, 4, 1, Palette{"Sea", {{1, 2, 3}, {250, 0, 9}}}}};
     EXPECT_EQ(jobText(jobFromText(jobText(paletteBatch), "f")), jobText(paletteBatch));

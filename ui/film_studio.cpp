@@ -1,5 +1,6 @@
 #include "ui/film_studio.h"
 
+#include "export/sound_track.h"
 #include "export/video_encoder.h"
 #include "params/velto_error.h"
 #include "ui/flight_viewport.h"
@@ -13,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -125,6 +127,8 @@ void FilmStudio::buildControls()
                                                       {format_, "studioFormat"},
                                                       {antiAlias_, "studioAntiAliasing"},
                                                       {seconds_, "studioLength"},
+                                                      {sound_, "studioSound"},
+                                                      {noSound_, "studioNoSound"},
                                                       {estimate_, "studioEstimate"}};
     for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
 }
@@ -267,6 +271,11 @@ QWidget* FilmStudio::buildSettings()
         connect(choice, &QComboBox::currentIndexChanged, this, &FilmStudio::settingChanged);
     connect(antiAlias_, &QSpinBox::valueChanged, this, &FilmStudio::settingChanged);
     connect(seconds_, &QDoubleSpinBox::valueChanged, this, &FilmStudio::settingChanged);
+    sound_ = new QPushButton(tr("So&und…"), box);
+    sound_->setToolTip(tr("A sound file for the video: its first sound stream, cut or padded to the film"));
+    connect(sound_, &QPushButton::clicked, this, &FilmStudio::chooseSound);
+    noSound_ = new QPushButton(tr("No sound"), box);
+    connect(noSound_, &QPushButton::clicked, this, [this] { setSound({}); });
     auto* open = new QPushButton(tr("&Open…"), box);
     connect(open, &QPushButton::clicked, this, &FilmStudio::chooseOpen);
     auto* save = new QPushButton(tr("&Save…"), box);
@@ -276,7 +285,8 @@ QWidget* FilmStudio::buildSettings()
     for (QWidget* widget : std::initializer_list<QWidget*>{size_, fps_, format_, antiAlias_, seconds_})
         row->addWidget(widget);
     row->addWidget(estimate_, 1);
-    for (QWidget* widget : std::initializer_list<QWidget*>{open, save, render}) row->addWidget(widget);
+    for (QWidget* widget : std::initializer_list<QWidget*>{sound_, noSound_, open, save, render})
+        row->addWidget(widget);
     return box;
 }
 
@@ -388,6 +398,11 @@ void FilmStudio::showFlight()
     const std::string format = flight.settings.format.value_or("mp4");
     format_->setCurrentIndex(static_cast<int>(std::find(std::begin(formats), std::end(formats), format) - formats) % 3);
     antiAlias_->setValue(flight.settings.antiAlias.value_or(1));
+    sound_->setText(flight.settings.sound
+                        ? tr("So&und: %1").arg(QFileInfo(QFile::decodeName(flight.settings.sound->c_str())).fileName())
+                        : tr("So&und…"));
+    sound_->setAccessibleName(sound_->text().remove(QLatin1Char('&')));
+    noSound_->setEnabled(flight.settings.sound.has_value());
     seconds_->setValue(velto::flightLength(flight));
     showing_ = false;
 
@@ -524,9 +539,30 @@ void FilmStudio::settingChanged()
     edited();
 }
 
+void FilmStudio::setSound(const QString& path)
+{
+    velto::FlightSettings settings = editor_.flight().settings;
+    settings.sound.reset();
+    if (!path.isEmpty()) {
+        velto::checkSoundFile(localPath(path));
+        settings.sound = localPath(path);
+    }
+    editor_.setSettings(settings);
+    edited();
+}
+
+void FilmStudio::chooseSound()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Sound for the film"), QString(),
+                                                      tr("Sound and video files (*.mp3 *.ogg *.oga *.opus *.flac *.wav "
+                                                         "*.m4a *.aac *.mp4 *.webm *.mkv);;All files (*)"));
+    if (!path.isEmpty()) run_([&] { setSound(path); });
+}
+
 void FilmStudio::openFlight(const QString& path)
 {
     velto::Flight flight = velto::readFlight(localPath(path));
+    flightFile_ = localPath(path);
     if (!flight.settings.width) std::tie(flight.settings.width, flight.settings.height) = defaultSize;
     editor_.load(std::move(flight));
     edited();
@@ -535,6 +571,7 @@ void FilmStudio::openFlight(const QString& path)
 void FilmStudio::saveFlight(const QString& path)
 {
     velto::writeFlight(editor_.flight(), localPath(path));
+    flightFile_ = localPath(path);
 }
 
 void FilmStudio::chooseOpen()
@@ -586,6 +623,10 @@ void FilmStudio::renderFilm(const QString& output)
     auto& work = std::get<velto::FilmWork>(job.work);
     work.frameFolder = frameFolder;
     if (settings.quality && !frameFolder) work.quality = *settings.quality;
+    if (settings.sound && !frameFolder) {
+        work.sound = flightFile_.empty() ? *settings.sound : velto::besideFile(flightFile_, *settings.sound);
+        velto::checkSoundFile(work.sound);
+    }
     queue_(std::move(job));
 }
 

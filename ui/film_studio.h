@@ -52,6 +52,8 @@ public:
     void saveFlight(const QString& path);
     // Queues the film as a job into output (a video, or a folder of frames).
     void renderFilm(const QString& output);
+    // The video's sound from now on; empty: none.
+    void setSound(const QString& path);
     // The picture changed: its record is filmed from now on.
     void pictureChanged();
 
@@ -71,6 +73,7 @@ private:
     void chooseOpen();
     void chooseSave();
     void chooseRender();
+    void chooseSound();
     void settingChanged();
     void keep() const;
     int framesPerSecond() const;
@@ -106,6 +109,9 @@ private:
     QSpinBox* antiAlias_;
     QDoubleSpinBox* seconds_;
     QLabel* estimate_;
+    QPushButton* sound_;
+    QPushButton* noSound_;
+    std::string flightFile_;  // where the flight was opened or saved, for the paths it names
     QAction* undo_;
     QAction* redo_;
 };

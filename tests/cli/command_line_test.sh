@@ -164,6 +164,25 @@ probe() { ffprobe -v error -count_frames -show_entries "stream=codec_name,width,
 "$program" film "$picture" --zoom-to 200,300 --depth 8 --seconds 0.5 --size 320x180 --fps 10 -o "$work/film/zoom.webm"
 probe "$work/film/zoom.webm" | grep -q "codec_name=vp9 .*height=180 nb_read_frames=5 nb_streams=1 width=320" \
   || fail "unexpected flight film: $(probe "$work/film/zoom.webm")"
+# Sound: cut to a short film and padded to a long one; a file without
+# sound is one line, before any frame is made.
+ffmpeg -v error -f lavfi -i sine=frequency=440:duration=1 -ac 1 -ar 44100 -c:a pcm_s16le "$work/film/sine.wav"
+sound() { ffprobe -v error -select_streams a -show_entries stream=codec_name,duration -of default=nw=1 "$1" | tr '\n' ' '; }
+"$program" film "$picture" --zoom-to 200,300 --seconds 0.5 --size 320x180 --fps 10 --audio "$work/film/sine.wav" -o "$work/film/short.mp4" > /dev/null
+[ "$(sound "$work/film/short.mp4")" = "codec_name=aac duration=0.500000 " ] || fail "the short film's sound: $(sound "$work/film/short.mp4")"
+"$program" film "$picture" --zoom-to 200,300 --seconds 3 --size 320x180 --fps 10 --audio "$work/film/sine.wav" -o "$work/film/long.mp4" > /dev/null
+[ "$(sound "$work/film/long.mp4")" = "codec_name=aac duration=3.000000 " ] || fail "the long film's sound: $(sound "$work/film/long.mp4")"
+"$program" film "$picture" --zoom-to 200,300 --seconds 0.5 --size 320x180 --fps 10 --audio "$work/film/sine.wav" -o "$work/film/short.webm" > /dev/null
+sound "$work/film/short.webm" | grep -q "codec_name=opus" || fail "the VP9 film's sound: $(sound "$work/film/short.webm")"
+[ "$(status_of "$program" film "$picture" --zoom-to 200,300 --audio "$work/film/growth.mp4" -o "$work/film/mute.mp4")" = 1 ] \
+  || fail "a file without sound was taken"
+[ "$(cat "$work/err")" = "velto022 film: Cannot take the sound of \"$work/film/growth.mp4\": it has no sound" ] \
+  || fail "unexpected message: $(cat "$work/err")"
+[ ! -e "$work/film/mute.mp4" ] || fail "a film without its sound was written"
+# A keyframe file names its sound beside itself.
+printf '{"keys": [{"t": 0, "centre": [350, 350], "zoom": 0.2, "rotation": 0}], "size": [64, 36], "fps": 10, "seconds": 0.5, "sound": "sine.wav"}' > "$work/film/keys.json"
+(cd / && "$program" film "$picture" --keys "$work/film/keys.json" -o "$work/film/keyed.mp4" > /dev/null)
+[ "$(sound "$work/film/keyed.mp4")" = "codec_name=aac duration=0.500000 " ] || fail "the keyframe file's sound: $(sound "$work/film/keyed.mp4")"
 "$program" film "$picture" --zoom-to 200,300 --seconds 0.5 --size 320x180 --fps 10 -o "$work/whole/"
 "$program" film "$picture" --zoom-to 200,300 --seconds 0.5 --size 320x180 --fps 10 --frames 0:2 -o "$work/parts/"
 "$program" film "$picture" --zoom-to 200,300 --seconds 0.5 --size 320x180 --fps 10 --frames 2:5 -o "$work/parts/"
