@@ -39,6 +39,7 @@ struct PassRecord {
     // The cursor readings of a cursor-following pass, in pixel order, for
     // the pixels it wrote; empty for other passes.
     std::vector<CursorRun> cursor;
+    friend bool operator==(const PassRecord&, const PassRecord&) = default;
 };
 
 }  // namespace velto

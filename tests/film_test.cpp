@@ -2,6 +2,7 @@
 #include "export/frame_png.h"
 #include "export/sound_track.h"
 #include "film/film_output.h"
+#include "film/frame_detail.h"
 #include "film/frame_sampler.h"
 #include "history/replay.h"
 #include "params/velto_error.h"
@@ -473,4 +474,21 @@ TEST(SoundTrack, IsCutOrPaddedToTheFilmAndAFileWithoutSoundIsNamed)
                 << error.what();
         }
     }
+}
+
+// A flat frame has no detail; a checkerboard of black and white the most.
+TEST(FrameDetail, IsTheMeanLumaStepToTheNeighbours)
+{
+    std::vector<std::uint8_t> flat(3 * 8 * 6, 90);
+    EXPECT_EQ(frameDetail(flat.data(), 8, 6), 0);
+    std::vector<std::uint8_t> board(3 * 8 * 6);
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 8; ++i)
+            for (int c = 0; c < 3; ++c) board[3 * (j * 8 + i) + c] = (i + j) % 2 ? 255 : 0;
+    EXPECT_NEAR(frameDetail(board.data(), 8, 6), 255, 1e-9);
+    // Half the rows flat: the steps between flat rows count as none.
+    for (int j = 3; j < 6; ++j)
+        for (int i = 0; i < 8; ++i)
+            for (int c = 0; c < 3; ++c) board[3 * (j * 8 + i) + c] = 0;
+    EXPECT_LT(frameDetail(board.data(), 8, 6), 255 * 0.7);
 }

@@ -3,6 +3,7 @@
 #include "export/sound_track.h"
 #include "export/video_encoder.h"
 #include "params/velto_error.h"
+#include "ui/detail_strip.h"
 #include "ui/flight_viewport.h"
 #include "ui/frame_sizes.h"
 #include "ui/main_window_model.h"
@@ -128,6 +129,7 @@ void FilmStudio::buildControls()
                                                       {antiAlias_, "studioAntiAliasing"},
                                                       {seconds_, "studioLength"},
                                                       {sound_, "studioSound"},
+                                                      {detail_, "studioDetail"},
                                                       {noSound_, "studioNoSound"},
                                                       {estimate_, "studioEstimate"}};
     for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
@@ -136,8 +138,13 @@ void FilmStudio::buildControls()
 QWidget* FilmStudio::buildTimeline()
 {
     auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
+    detail_ = new DetailStrip(box);
+    connect(detail_, &DetailStrip::framePicked, this, &FilmStudio::setFrame);
+    rows->addWidget(detail_);
     play_ = new QPushButton(tr("&Play"), box);
     connect(play_, &QPushButton::clicked, this, [this] {
         if (playing_.isActive()) {
@@ -332,6 +339,7 @@ void FilmStudio::setFrame(int frame)
     frame_->setValue(frame);
     showing_ = false;
     timeLabel_->setText(tr("%1 s").arg(static_cast<double>(frame) / framesPerSecond(), 0, 'f', 2));
+    detail_->setCurrent(frame);
     showFrame();
 }
 
@@ -414,10 +422,16 @@ void FilmStudio::showFlight()
     // said where the estimate goes: no box at every edit.
     try {
         previewPlan_ = plan(previewWidth, previewHeight);
-        sampler_ = std::make_unique<velto::FrameSampler>(model_.filmPasses(), previewWidth, previewHeight,
+        shownPasses_ = model_.filmPasses();
+        sampler_ = std::make_unique<velto::FrameSampler>(shownPasses_, previewWidth, previewHeight,
                                                          flight.settings.antiAlias.value_or(1), pool_);
+        // Measured at half the preview's size: enough to tell detail from none.
+        const int stripWidth = std::max(2, previewWidth / 2), stripHeight = std::max(2, previewHeight / 2);
+        detail_->measure(shownPasses_, plan(stripWidth, stripHeight), stripWidth, stripHeight);
     } catch (const velto::Error& error) {
         previewPlan_.clear();
+        shownPasses_.clear();
+        detail_->measure({}, {}, 2, 2);
         problem_ = QString::fromStdString(error.what());
     }
     const int last = std::max(0, static_cast<int>(previewPlan_.size()) - 1);
@@ -632,7 +646,15 @@ void FilmStudio::renderFilm(const QString& output)
 
 void FilmStudio::pictureChanged()
 {
-    if (isVisible()) showFlight();
+    if (!isVisible()) return;
+    // The window shows its state after every event; only a new record
+    // makes the previews anew.
+    try {
+        if (sampler_ && model_.filmPasses() == shownPasses_) return;
+    } catch (const velto::Error&) {
+        if (!sampler_) return;
+    }
+    showFlight();
 }
 
 void FilmStudio::closeEvent(QCloseEvent* event)

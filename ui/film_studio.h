@@ -17,6 +17,7 @@
 namespace velto {
 class MainWindowModel;
 }
+class DetailStrip;
 class FlightViewport;
 class QAction;
 class QCheckBox;
@@ -40,6 +41,8 @@ public:
     FilmStudio(velto::MainWindowModel& model, Runner run, Queue queue, QWidget* parent);
 
     FlightEditor& editor() { return editor_; }
+    // Each frame's detail along the timeline.
+    DetailStrip* detailStrip() const { return detail_; }
     // The preview's frame size: the film's, its longer side 320.
     std::pair<int, int> previewSize() const;
     // The frame shown, as 8-bit RGB at the preview's size.
@@ -88,7 +91,8 @@ private:
     velto::WorkerPool pool_;
     std::unique_ptr<velto::FrameSampler> sampler_;
     std::vector<velto::FilmFrame> previewPlan_;
-    std::optional<velto::Camera> moved_;  // the camera moved to in the view, not yet a key
+    std::vector<velto::PassRecord> shownPasses_;  // the record the previews are of
+    std::optional<velto::Camera> moved_;          // the camera moved to in the view, not yet a key
     QImage preview_;
     QString problem_;  // why there is no preview
     double secondsPerPreviewPixel_ = 0;
@@ -97,6 +101,7 @@ private:
 
     FlightViewport* view_;
     QSlider* time_;
+    DetailStrip* detail_;
     QSpinBox* frame_;
     QLabel* timeLabel_;
     QPushButton* play_;

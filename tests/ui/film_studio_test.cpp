@@ -1,6 +1,7 @@
 // The film studio composes a flight with the keyboard and the mouse; its
 // previews are the program's own frames; every key edit undoes.
 #include "film/keyframes.h"
+#include "ui/detail_strip.h"
 #include "ui/film_studio.h"
 #include "ui/flight_viewport.h"
 #include "ui/job_queue.h"
@@ -17,6 +18,7 @@
 #include <QTableWidget>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -131,6 +133,12 @@ TEST_F(WindowFixture, TheFilmStudioComposesAFlightWhosePreviewsAreTheFilmsFrames
         ASSERT_FALSE(expected.isNull());
         EXPECT_TRUE(studio->preview() == expected) << "frame " << n;
     }
+
+    // Each frame's detail along the timeline, measured behind the window.
+    DetailStrip* strip = studio->detailStrip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->finished(); }, 120000));
+    ASSERT_EQ(strip->frames().size(), 90u);
+    EXPECT_TRUE(std::any_of(strip->details().begin(), strip->details().end(), [](double d) { return d > 0; }));
 
     // Rendered as a job; the window stays the studio's.
     const std::string film = dir.file("flight.webm");

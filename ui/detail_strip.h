@@ -1,0 +1,54 @@
+#pragma once
+
+#include "film/film_plan.h"
+#include "render/pass_record.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+// Each frame's detail (frameDetail) along the timeline, measured on a
+// thread of its own at a small size: where a flight runs out of detail
+// shows as a low stretch before anything is rendered. A click picks the
+// frame there.
+class DetailStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit DetailStrip(QWidget* parent);
+    ~DetailStrip() override;
+
+    // Measures frames of this plan (cameras for width x height frames),
+    // at most maxSamples of them spread evenly, dropping any measuring
+    // under way.
+    void measure(std::vector<velto::PassRecord> passes, std::vector<velto::FilmFrame> plan, int width, int height);
+    void setCurrent(int frame);
+    // The frames measured, and each one's detail once it is known (-1 before).
+    const std::vector<std::size_t>& frames() const { return frames_; }
+    const std::vector<double>& details() const { return details_; }
+    bool finished() const;
+    QSize sizeHint() const override;
+
+    static constexpr std::size_t maxSamples = 240;
+
+signals:
+    void framePicked(int frame);
+    void measured();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void stop();
+    void describe();
+
+    std::thread worker_;
+    std::atomic<bool> cancel_{false};
+    unsigned generation_ = 0;
+    std::vector<std::size_t> frames_;
+    std::vector<double> details_;
+    std::size_t frameCount_ = 0;
+    int current_ = 0;
+};
