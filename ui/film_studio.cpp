@@ -130,6 +130,7 @@ void FilmStudio::buildControls()
                                                       {seconds_, "studioLength"},
                                                       {sound_, "studioSound"},
                                                       {detail_, "studioDetail"},
+                                                      {intoPoint_, "studioIntoPoint"},
                                                       {noSound_, "studioNoSound"},
                                                       {estimate_, "studioEstimate"}};
     for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
@@ -238,9 +239,14 @@ QWidget* FilmStudio::buildKeys()
         editor_.setLoop(loop);
         edited();
     });
+    intoPoint_ = new QPushButton(tr("&Zoom into the point"), box);
+    intoPoint_->setToolTip(tr("Fills the timeline with a flight into the point last right-clicked on the picture, "
+                              "50 times closer"));
+    connect(intoPoint_, &QPushButton::clicked, this, [this] { run_([this] { zoomIntoPoint(50); }); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(remove);
+    buttons->addWidget(intoPoint_);
     auto* easing = new QFormLayout;
     easing->addRow(tr("&Easing:"), easing_);
     column->addWidget(keys_, 1);
@@ -550,6 +556,19 @@ void FilmStudio::settingChanged()
     if (std::fabs(seconds_->value() - velto::flightLength(editor_.flight())) >= 0.0005)
         settings.seconds = seconds_->value();
     editor_.setSettings(settings);
+    edited();
+}
+
+void FilmStudio::zoomIntoPoint(double depth)
+{
+    const std::optional<std::pair<double, double>> point = model_.lastRightClick();
+    if (!point) throw velto::Error("Right-click a point of the picture first: the flight goes into it");
+    const auto [width, height] = filmSize();
+    const velto::Camera whole = velto::wholePicture(width, height);
+    const double end = velto::flightLength(editor_.flight());
+    editor_.replaceKeys(
+        {{0, whole, velto::Easing::linear},
+         {std::max(end, 0.001), {point->first, point->second, whole.zoom * depth, 0}, velto::Easing::linear}});
     edited();
 }
 

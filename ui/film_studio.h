@@ -55,6 +55,9 @@ public:
     void saveFlight(const QString& path);
     // Queues the film as a job into output (a video, or a folder of frames).
     void renderFilm(const QString& output);
+    // Fills the timeline with a flight from the whole picture into the
+    // point last right-clicked on it, depth times closer, over the film.
+    void zoomIntoPoint(double depth);
     // The video's sound from now on; empty: none.
     void setSound(const QString& path);
     // The picture changed: its record is filmed from now on.
@@ -105,6 +108,7 @@ private:
     QSpinBox* frame_;
     QLabel* timeLabel_;
     QPushButton* play_;
+    QPushButton* intoPoint_;
     QTableWidget* keys_;
     QComboBox* easing_;
     QCheckBox* loop_;

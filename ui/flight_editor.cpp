@@ -61,6 +61,13 @@ void FlightEditor::removeKey(std::size_t index)
     flight_.keys.erase(flight_.keys.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void FlightEditor::replaceKeys(std::vector<velto::Keyframe> keys)
+{
+    if (keys.empty()) return;
+    remember();
+    flight_.keys = std::move(keys);
+}
+
 void FlightEditor::setLoop(bool loop)
 {
     if (loop == flight_.loop) return;

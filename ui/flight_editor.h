@@ -23,6 +23,8 @@ public:
     void changeKey(std::size_t index, const velto::Keyframe& key);
     // Removes key index; the last key stays (a flight has one at least).
     void removeKey(std::size_t index);
+    // Puts these keys (in time order, a millisecond apart) in place of all.
+    void replaceKeys(std::vector<velto::Keyframe> keys);
     void setLoop(bool loop);
     // A new frame size keeps the view of every key: their zooms scale with
     // the frame's shorter side.

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -151,7 +152,7 @@ TEST_F(WindowFixture, TheFilmStudioComposesAFlightWhosePreviewsAreTheFilmsFrames
     EXPECT_TRUE(studio->isVisible());
 }
 
-TEST_F(WindowFixture, TheFilmStudioSaysWhyThereIsNoPreviewAndKeepsItsFlight)
+TEST_F(WindowFixture, TheFilmStudioSaysWhatIsMissingFillsTheZoomPresetAndKeepsItsFlight)
 {
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     auto* studio = window.findChild<FilmStudio*>("FilmStudio");
@@ -163,6 +164,21 @@ TEST_F(WindowFixture, TheFilmStudioSaysWhyThereIsNoPreviewAndKeepsItsFlight)
     studio->findChild<QCheckBox*>("studioLoop")->setChecked(true);
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
     EXPECT_TRUE(studio->findChild<QLabel*>("studioEstimate")->text().contains("looped flight"));
+    // The zoom preset asks for a point first, then fills the timeline.
+    studio->findChild<QPushButton*>("studioIntoPoint")->click();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.front().startsWith("Right-click a point of the picture first"))
+        << reported.front().toStdString();
+    reported.clear();
+    window.model().Image1ContextPopup();  // a right-click on the picture
+    ASSERT_TRUE(window.model().lastRightClick().has_value());
+    const auto [x, y] = *window.model().lastRightClick();
+    studio->findChild<QPushButton*>("studioIntoPoint")->click();
+    ASSERT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    ASSERT_EQ(studio->editor().flight().keys.size(), 2u);
+    EXPECT_EQ(studio->editor().flight().keys[0].camera, velto::wholePicture(1280, 720));
+    EXPECT_EQ(studio->editor().flight().keys[1].camera,
+              (velto::Camera{x, y, velto::wholePicture(1280, 720).zoom * 50, 0}));
     studio->close();
     // Composed last time: there again in a new window.
     const velto::Flight kept = studio->editor().flight();
