@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 DetailStrip::DetailStrip(QWidget* parent) : QWidget(parent)
 {
@@ -96,6 +97,24 @@ void DetailStrip::setCurrent(int frame)
     update();
 }
 
+void DetailStrip::setKeys(std::vector<double> keyFrames)
+{
+    keys_ = std::move(keyFrames);
+    update();
+}
+
+double DetailStrip::xOf(double frame) const
+{
+    const double span = static_cast<double>(std::max<std::size_t>(1, frameCount_ - 1));
+    return frame / span * (width() - 1);
+}
+
+int DetailStrip::frameAt(double x) const
+{
+    const double share = std::clamp(x / std::max(1, width() - 1), 0.0, 1.0);
+    return static_cast<int>(std::lround(share * static_cast<double>(frameCount_ - 1)));
+}
+
 void DetailStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -110,14 +129,45 @@ void DetailStrip::paintEvent(QPaintEvent*)
         const double bar = details_[k] / most * (height() - 2);
         painter.fillRect(QRectF(x, height() - 1 - bar, barWidth, bar), palette().color(QPalette::Mid));
     }
-    const double at = current_ / span * (width() - 1);
+    const double at = xOf(current_);
     painter.setPen(palette().color(QPalette::Highlight));
     painter.drawLine(QPointF(at, 0), QPointF(at, height()));
+    // Each key a diamond at its frame; the one dragged where it goes.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(palette().color(QPalette::Highlight));
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const double x = static_cast<int>(k) == dragged_ ? dragX_ : xOf(keys_[k]);
+        const QPointF diamond[] = {{x, 2}, {x + 5, 7}, {x, 12}, {x - 5, 7}};
+        painter.drawPolygon(diamond, 4);
+    }
 }
 
 void DetailStrip::mousePressEvent(QMouseEvent* event)
 {
     if (frameCount_ == 0) return;
-    const double share = std::clamp(event->position().x() / std::max(1, width() - 1), 0.0, 1.0);
-    emit framePicked(static_cast<int>(std::lround(share * static_cast<double>(frameCount_ - 1))));
+    const double x = event->position().x();
+    // A press on a key's mark takes the key; elsewhere it picks the frame.
+    for (std::size_t k = 0; k < keys_.size(); ++k)
+        if (std::fabs(xOf(keys_[k]) - x) <= 5 && event->position().y() <= 14) {
+            dragged_ = static_cast<int>(k);
+            dragX_ = x;
+            return;
+        }
+    emit framePicked(frameAt(x));
+}
+
+void DetailStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragged_ < 0) return;
+    dragX_ = std::clamp(event->position().x(), 0.0, static_cast<double>(width() - 1));
+    update();
+}
+
+void DetailStrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (dragged_ < 0) return;
+    const int key = dragged_;
+    dragged_ = -1;
+    update();
+    emit keyMoved(key, frameAt(std::clamp(event->position().x(), 0.0, static_cast<double>(width() - 1))));
 }

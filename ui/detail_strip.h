@@ -12,7 +12,8 @@
 // Each frame's detail (frameDetail) along the timeline, measured on a
 // thread of its own at a small size: where a flight runs out of detail
 // shows as a low stretch before anything is rendered. A click picks the
-// frame there.
+// frame there. The keys are marked on it at their frames; one dragged
+// along it moves in time.
 class DetailStrip : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     // under way.
     void measure(std::vector<velto::PassRecord> passes, std::vector<velto::FilmFrame> plan, int width, int height);
     void setCurrent(int frame);
+    // Where the keys are, in frames (fractions for keys between frames).
+    void setKeys(std::vector<double> keyFrames);
     // The frames measured, and each one's detail once it is known (-1 before).
     const std::vector<std::size_t>& frames() const { return frames_; }
     const std::vector<double>& details() const { return details_; }
@@ -34,15 +37,21 @@ public:
 
 signals:
     void framePicked(int frame);
+    // Key index was dragged to this frame.
+    void keyMoved(int index, int frame);
     void measured();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void stop();
     void describe();
+    double xOf(double frame) const;
+    int frameAt(double x) const;
 
     std::thread worker_;
     std::atomic<bool> cancel_{false};
@@ -51,4 +60,7 @@ private:
     std::vector<double> details_;
     std::size_t frameCount_ = 0;
     int current_ = 0;
+    std::vector<double> keys_;
+    int dragged_ = -1;  // the key being dragged
+    double dragX_ = 0;
 };

@@ -145,6 +145,19 @@ QWidget* FilmStudio::buildTimeline()
     rows->addLayout(row);
     detail_ = new DetailStrip(box);
     connect(detail_, &DetailStrip::framePicked, this, &FilmStudio::setFrame);
+    connect(detail_, &DetailStrip::keyMoved, this, [this](int key, int frame) {
+        run_([&] {
+            velto::Keyframe moved = editor_.flight().keys.at(static_cast<std::size_t>(key));
+            moved.t = static_cast<double>(frame) / framesPerSecond();
+            try {
+                editor_.changeKey(static_cast<std::size_t>(key), moved);
+            } catch (const velto::Error&) {
+                showFlight();  // the mark goes back to its key
+                throw;
+            }
+            edited();
+        });
+    });
     rows->addWidget(detail_);
     play_ = new QPushButton(tr("&Play"), box);
     connect(play_, &QPushButton::clicked, this, [this] {
@@ -440,6 +453,9 @@ void FilmStudio::showFlight()
         detail_->measure({}, {}, 2, 2);
         problem_ = QString::fromStdString(error.what());
     }
+    std::vector<double> keyFrames;
+    for (const velto::Keyframe& key : flight.keys) keyFrames.push_back(key.t * framesPerSecond());
+    detail_->setKeys(std::move(keyFrames));
     const int last = std::max(0, static_cast<int>(previewPlan_.size()) - 1);
     showing_ = true;
     time_->setRange(0, last);

@@ -141,6 +141,16 @@ TEST_F(WindowFixture, TheFilmStudioComposesAFlightWhosePreviewsAreTheFilmsFrames
     ASSERT_EQ(strip->frames().size(), 90u);
     EXPECT_TRUE(std::any_of(strip->details().begin(), strip->details().end(), [](double d) { return d > 0; }));
 
+    // A key's mark dragged along the strip moves it in time, undoably.
+    const auto xOfFrame = [strip](int n) { return static_cast<int>(std::lround(n / 89.0 * (strip->width() - 1))); };
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(xOfFrame(30), 7));
+    QTest::mouseMove(strip, QPoint(xOfFrame(45), 7));
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(xOfFrame(45), 7));
+    ASSERT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(editor.flight().keys[1].t, 1.5);
+    QTest::keyClick(studio, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor.flight(), composed);
+
     // Rendered as a job; the window stays the studio's.
     const std::string film = dir.file("flight.webm");
     studio->findChild<QComboBox*>("studioSize")->setCurrentIndex(6);  // the canvas's 700 x 700
