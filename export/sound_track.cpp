@@ -24,13 +24,27 @@ std::string ffmpegText(int error)
 // An open sound file: its container, its first sound stream and a decoder.
 class SoundFile {
 public:
-    explicit SoundFile(const std::string& path) : path_(path)
+    explicit SoundFile(const std::string& path) : path_(path) {}
+    ~SoundFile()
+    {
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        swr_free(&resampler_);
+        avcodec_free_context(&codec_);
+        avformat_close_input(&format_);
+    }
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+
+    // Opens the file and its first sound stream's decoder: apart from the
+    // constructor, so that what a failure leaves open is closed.
+    void open()
     {
         std::error_code error;
         // A FIFO or a device would be waited on for ever.
-        if (!std::filesystem::is_regular_file(path, error)) fail("not a regular file");
+        if (!std::filesystem::is_regular_file(path_, error)) fail("not a regular file");
         av_log_set_level(AV_LOG_QUIET);
-        if (const int opened = avformat_open_input(&format_, path.c_str(), nullptr, nullptr); opened < 0)
+        if (const int opened = avformat_open_input(&format_, path_.c_str(), nullptr, nullptr); opened < 0)
             fail(ffmpegText(opened));
         if (avformat_find_stream_info(format_, nullptr) < 0) fail("not a sound or video file");
         for (unsigned k = 0; k < format_->nb_streams && !stream_; ++k)
@@ -43,14 +57,6 @@ public:
             avcodec_open2(codec_, decoder, nullptr) < 0)
             fail("its sound cannot be decoded");
     }
-    ~SoundFile()
-    {
-        swr_free(&resampler_);
-        avcodec_free_context(&codec_);
-        avformat_close_input(&format_);
-    }
-    SoundFile(const SoundFile&) = delete;
-    SoundFile& operator=(const SoundFile&) = delete;
 
     [[noreturn]] void fail(const std::string& why) const
     {
@@ -61,27 +67,25 @@ public:
     // stereo samples or the stream ends.
     void decodeInto(std::vector<float>& out, std::size_t wanted)
     {
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        if (!packet || !frame) fail("out of memory");
+        packet_ = av_packet_alloc();
+        frame_ = av_frame_alloc();
+        if (!packet_ || !frame_) fail("out of memory");
         bool ended = false;
         while (out.size() < 2 * wanted && !ended) {
-            const int read = av_read_frame(format_, packet);
+            const int read = av_read_frame(format_, packet_);
             if (read < 0) {
                 ended = true;
                 avcodec_send_packet(codec_, nullptr);  // drain
-            } else if (packet->stream_index == stream_->index) {
-                avcodec_send_packet(codec_, packet);  // a damaged packet is skipped, as players do
+            } else if (packet_->stream_index == stream_->index) {
+                avcodec_send_packet(codec_, packet_);  // a damaged packet is skipped, as players do
             }
-            av_packet_unref(packet);
-            while (avcodec_receive_frame(codec_, frame) == 0) {
-                resample(frame, out);
-                av_frame_unref(frame);
+            av_packet_unref(packet_);
+            while (avcodec_receive_frame(codec_, frame_) == 0) {
+                resample(frame_, out);
+                av_frame_unref(frame_);
             }
         }
         if (resampler_) resample(nullptr, out);  // what the resampler still holds
-        av_frame_free(&frame);
-        av_packet_free(&packet);
     }
 
 private:
@@ -116,18 +120,21 @@ private:
     AVStream* stream_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwrContext* resampler_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
 };
 
 }  // namespace
 
 void checkSoundFile(const std::string& path)
 {
-    SoundFile file(path);
+    SoundFile(path).open();
 }
 
 std::vector<float> soundSamples(const std::string& path, std::int64_t samples)
 {
     SoundFile file(path);
+    file.open();
     const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(samples, 0));
     std::vector<float> out;
     out.reserve(2 * wanted);

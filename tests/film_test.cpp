@@ -464,7 +464,10 @@ TEST(SoundTrack, IsCutOrPaddedToTheFilmAndAFileWithoutSoundIsNamed)
 
     writeFile(folder.file("silent.txt"), "not a sound");
     ASSERT_EQ(mkfifo(folder.file("fifo.wav").c_str(), 0600), 0);
-    for (const char* name : {"silent.txt", "fifo.wav", "missing.wav"}) {
+    // A picture opens as a stream of images, without sound: what was opened is closed again.
+    const std::vector<std::uint8_t> grey(3 * 4 * 4, 128);
+    writeFramePng(folder.file("picture.png"), grey.data(), 4, 4, Placement::Replace);
+    for (const char* name : {"silent.txt", "fifo.wav", "missing.wav", "picture.png"}) {
         try {
             checkSoundFile(folder.file(name));
             ADD_FAILURE() << name << " was taken";
