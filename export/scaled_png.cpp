@@ -17,8 +17,7 @@ int scaledPngBandRows(int width)
 bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool& pool,
                     const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
-    const int factor = job.antiAlias;
-    if (factor < 1 || factor > maxAntiAlias) throw Error("Anti-aliasing must be 1 to " + std::to_string(maxAntiAlias));
+    const int factor = checkedAntiAlias(job.antiAlias);
     ScaledRenderer renderer(job.passes, job.scale * factor, pool, job.maxThreads);
     const int width = renderer.size() / factor;
     const int endRow = job.endRow < 0 ? width : job.endRow;

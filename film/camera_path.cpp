@@ -61,7 +61,7 @@ CameraPath CameraPath::of(const Flight& flight, double lastFrame)
 {
     std::vector<Keyframe> keys = flight.keys;
     if (flight.loop) {
-        if (!(lastFrame >= keys.back().t + 0.001))
+        if (!(lastFrame >= keys.back().t + minKeyGap))
             throw Error("a looped flight must end at least 0.001 seconds after its last key");
         keys.push_back({lastFrame, keys.front().camera, Easing::linear});
     }

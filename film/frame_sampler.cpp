@@ -1,25 +1,12 @@
 #include "film/frame_sampler.h"
 
-#include "params/velto_error.h"
 #include "render/sample_average.h"
 
-#include <string>
-
 namespace velto {
-namespace {
-
-int checkedFactor(int antiAlias)
-{
-    if (antiAlias < 1 || antiAlias > maxAntiAlias)
-        throw Error("Anti-aliasing must be 1 to " + std::to_string(maxAntiAlias));
-    return antiAlias;
-}
-
-}  // namespace
 
 FrameSampler::FrameSampler(std::vector<PassRecord> passes, int width, int height, int antiAlias, WorkerPool& pool,
                            int maxThreads)
-    : width_(width), height_(height), factor_(checkedFactor(antiAlias)),
+    : width_(width), height_(height), factor_(checkedAntiAlias(antiAlias)),
       renderer_(std::move(passes), width * factor_, height * factor_, pool, maxThreads)
 {
 }

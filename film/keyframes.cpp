@@ -3,6 +3,7 @@
 #include "params/atomic_file.h"
 #include "params/file_reading.h"
 #include "params/velto_error.h"
+#include "render/sample_average.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,10 +21,6 @@ constexpr std::size_t maxKeyframeFileBytes = std::size_t{1} << 20;
 constexpr std::size_t maxKeyframes = 10000;
 // Far beyond any useful view, still far inside a double's exact range.
 constexpr double maxCoordinate = 1e7, maxZoom = 1e7, maxSeconds = 86400;
-// Keys closer in time than a millisecond (a thirtieth of a frame at 30 per
-// second) would make the spline through them steep beyond any use, up to
-// infinity.
-constexpr double minKeyGap = 0.001;
 
 struct Invalid {
     std::string message;
@@ -111,7 +108,7 @@ FlightSettings settingsFrom(const Json& document)
         settings.format = name;
     }
     if (document.contains("quality")) settings.quality = whole(document, "quality", 0, 63);
-    if (document.contains("anti-aliasing")) settings.antiAlias = whole(document, "anti-aliasing", 1, 4);
+    if (document.contains("anti-aliasing")) settings.antiAlias = whole(document, "anti-aliasing", 1, maxAntiAlias);
     if (document.contains("shutter")) settings.shutter = number(document, "shutter", 0, 1, "from 0 to 1");
     if (document.contains("time-samples")) settings.timeSamples = whole(document, "time-samples", 2, 16);
     if (const auto sound = document.find("sound"); sound != document.end()) {

@@ -13,6 +13,11 @@ namespace velto {
 // until the next one.
 enum class Easing { linear, smooth, hold };
 
+// Keys closer in time than a millisecond (a thirtieth of a frame at 30 per
+// second) would make the spline through them steep beyond any use, up to
+// infinity.
+inline constexpr double minKeyGap = 0.001;
+
 // The camera at a moment of a flight, and how it leaves for the next key.
 struct Keyframe {
     double t = 0;  // seconds

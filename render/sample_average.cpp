@@ -1,8 +1,18 @@
 #include "render/sample_average.h"
 
+#include "params/velto_error.h"
+
 #include <algorithm>
+#include <string>
 
 namespace velto {
+
+int checkedAntiAlias(int antiAlias)
+{
+    if (antiAlias < 1 || antiAlias > maxAntiAlias)
+        throw Error("Anti-aliasing must be 1 to " + std::to_string(maxAntiAlias));
+    return antiAlias;
+}
 
 SampleAverage::SampleAverage(int width, int height, int factor)
     : width_(width), height_(height), factor_(factor),

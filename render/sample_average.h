@@ -8,6 +8,9 @@ namespace velto {
 // Anti-aliasing takes at most 4 x 4 points a pixel.
 inline constexpr int maxAntiAlias = 4;
 
+// antiAlias when it is 1 to maxAntiAlias; otherwise throws Error.
+int checkedAntiAlias(int antiAlias);
+
 // Anti-aliasing and motion blur: an output pixel is the mean of the
 // factor x factor pixels of a finer image that fall in it, over every
 // image added (one per moment of an open shutter). Each channel is

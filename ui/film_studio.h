@@ -6,7 +6,6 @@
 #include "render/worker_pool.h"
 #include "ui/flight_editor.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 

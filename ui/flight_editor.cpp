@@ -6,12 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr double minKeyGap = 0.001;  // as a keyframe file allows
-
-}  // namespace
-
 void FlightEditor::load(velto::Flight flight)
 {
     flight_ = std::move(flight);
@@ -30,7 +24,7 @@ std::size_t FlightEditor::placeKey(double t, const velto::Camera& camera)
     remember();
     std::vector<velto::Keyframe>& keys = flight_.keys;
     const auto near = std::find_if(keys.begin(), keys.end(),
-                                   [t](const velto::Keyframe& key) { return std::fabs(key.t - t) < minKeyGap; });
+                                   [t](const velto::Keyframe& key) { return std::fabs(key.t - t) < velto::minKeyGap; });
     if (near != keys.end()) {
         near->camera = camera;
         return static_cast<std::size_t>(near - keys.begin());
@@ -49,7 +43,8 @@ void FlightEditor::changeKey(std::size_t index, const velto::Keyframe& key)
     std::stable_sort(keys.begin(), keys.end(),
                      [](const velto::Keyframe& a, const velto::Keyframe& b) { return a.t < b.t; });
     for (std::size_t k = 1; k < keys.size(); ++k)
-        if (keys[k].t - keys[k - 1].t < minKeyGap) throw velto::Error("Two keys must be at least 0.001 seconds apart");
+        if (keys[k].t - keys[k - 1].t < velto::minKeyGap)
+            throw velto::Error("Two keys must be at least 0.001 seconds apart");
     remember();
     flight_.keys = std::move(keys);
 }
