@@ -143,8 +143,9 @@ FilmJob filmJobFrom(const QCommandLineParser& parser)
     if (growth) {
         job.plan = growthFrames(job.passes, perPass, hold, width, height, parser.isSet(QStringLiteral("from-black")));
     } else if (!flight.keys.empty()) {
-        job.plan = keyedFlightFrames(flightAtSize(flight, width, height), job.passes.size(), target.framesPerSecond,
-                                     seconds, shutter, timeSamples);
+        if (parser.isSet(QStringLiteral("per-pass"))) flight.settings.framesPerPass = perPass;
+        job.plan = keyedFlightFrames(flightAtSize(flight, width, height), job.passes, target.framesPerSecond, seconds,
+                                     shutter, timeSamples);
     } else {
         const double length = seconds.value_or(10);
         const CameraPath path = CameraPath::zoomInto(point.first, point.second, depth, width, height, length);

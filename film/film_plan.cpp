@@ -59,13 +59,23 @@ Flight flightAtSize(Flight flight, int width, int height)
     return flight;
 }
 
-std::vector<FilmFrame> keyedFlightFrames(const Flight& flight, std::size_t passes, int framesPerSecond,
-                                         std::optional<double> seconds, double shutter, int timeSamples)
+std::vector<FilmFrame> keyedFlightFrames(const Flight& flight, const std::vector<PassRecord>& passes,
+                                         int framesPerSecond, std::optional<double> seconds, double shutter,
+                                         int timeSamples)
 {
+    if (const std::optional<int> perPass = flight.settings.framesPerPass) {
+        // The growth's progress, seen by the flight's camera instead of its own.
+        std::vector<FilmFrame> frames = growthFrames(passes, *perPass, framesPerSecond, 700, 700);
+        const CameraPath path = CameraPath::of(flight, static_cast<double>(frames.size() - 1) / framesPerSecond);
+        for (std::size_t n = 0; n < frames.size(); ++n)
+            frames[n].camera = path.at(static_cast<double>(n) / framesPerSecond);
+        openShutter(frames, path, framesPerSecond, shutter, timeSamples);
+        return frames;
+    }
     const double length = seconds.value_or(flightLength(flight));
     const CameraPath path =
         CameraPath::of(flight, static_cast<double>(frameCount(framesPerSecond, length) - 1) / framesPerSecond);
-    std::vector<FilmFrame> frames = flightFrames(path, passes, framesPerSecond, length);
+    std::vector<FilmFrame> frames = flightFrames(path, passes.size(), framesPerSecond, length);
     openShutter(frames, path, framesPerSecond, shutter, timeSamples);
     return frames;
 }

@@ -36,8 +36,11 @@ std::vector<FilmFrame> flightFrames(const CameraPath& path, std::size_t passes, 
 // A flight through keys at this rate, its length the one asked (or the
 // flight's own, or to its last key but at least a second; a loop a second
 // more to come back), with the shutter open as asked (timeSamples 1: closed).
-std::vector<FilmFrame> keyedFlightFrames(const Flight& flight, std::size_t passes, int framesPerSecond,
-                                         std::optional<double> seconds, double shutter, int timeSamples);
+// A flight over a growing painting (frames per pass set) is as long as the
+// growth: the growth's frames, each seen by the camera at its moment.
+std::vector<FilmFrame> keyedFlightFrames(const Flight& flight, const std::vector<PassRecord>& passes,
+                                         int framesPerSecond, std::optional<double> seconds, double shutter,
+                                         int timeSamples);
 double flightLength(const Flight& flight);
 // The flight for frames of width x height: composed for another size, its
 // zooms scale with the frames' shorter side, so every frame shows the same

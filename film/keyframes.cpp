@@ -111,6 +111,7 @@ FlightSettings settingsFrom(const Json& document)
     if (document.contains("anti-aliasing")) settings.antiAlias = whole(document, "anti-aliasing", 1, maxAntiAlias);
     if (document.contains("shutter")) settings.shutter = number(document, "shutter", 0, 1, "from 0 to 1");
     if (document.contains("time-samples")) settings.timeSamples = whole(document, "time-samples", 2, 16);
+    if (document.contains("frames-per-pass")) settings.framesPerPass = whole(document, "frames-per-pass", 1, 700);
     if (const auto sound = document.find("sound"); sound != document.end()) {
         if (!sound->is_string() || sound->get<std::string>().empty()) throw Invalid{"\"sound\" is not a file name"};
         settings.sound = sound->get<std::string>();
@@ -118,8 +119,9 @@ FlightSettings settingsFrom(const Json& document)
     return settings;
 }
 
-const char* const fields[] = {"keys",    "loop",          "seconds", "size",         "fps",  "format",
-                              "quality", "anti-aliasing", "shutter", "time-samples", "sound"};
+const char* const fields[] = {"keys",    "loop",         "seconds",         "size",
+                              "fps",     "format",       "quality",         "anti-aliasing",
+                              "shutter", "time-samples", "frames-per-pass", "sound"};
 
 }  // namespace
 
@@ -202,6 +204,7 @@ std::string flightJson(const Flight& flight)
     if (s.antiAlias) document["anti-aliasing"] = *s.antiAlias;
     if (s.shutter) document["shutter"] = *s.shutter;
     if (s.timeSamples) document["time-samples"] = *s.timeSamples;
+    if (s.framesPerPass) document["frames-per-pass"] = *s.framesPerPass;
     if (s.sound) document["sound"] = *s.sound;
     return document.dump(1, '\t') + "\n";
 }

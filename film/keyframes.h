@@ -37,6 +37,10 @@ struct FlightSettings {
     std::optional<int> antiAlias;
     std::optional<double> shutter;
     std::optional<int> timeSamples;
+    // Set: the film shows the painting grow, each drawn pass in this many
+    // frames and a second of the finished picture after, while the camera
+    // flies; its length is then the painting's, not "seconds".
+    std::optional<int> framesPerPass;
     // A video's sound file, as the file names it (relative: to the keyframe
     // file's folder).
     std::optional<std::string> sound;
@@ -54,8 +58,8 @@ struct Flight {
 
 // Reads a keyframe file: a JSON object {"keys": [...], "loop": bool, and
 // the settings "seconds", "size": [w, h], "fps", "format", "quality",
-// "anti-aliasing", "shutter", "time-samples", "sound", all but "keys"
-// optional}, or
+// "anti-aliasing", "shutter", "time-samples", "frames-per-pass", "sound", all
+// but "keys" optional}, or
 // (as older files are) the list of keys alone. A key is {"t": seconds,
 // "centre": [x, y], "zoom": z, "rotation": degrees, "easing": "linear" |
 // "smooth" | "hold" (optional, linear)}, zoom above 0, t from 0 and

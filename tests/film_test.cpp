@@ -178,7 +178,7 @@ TEST(Keyframes, AComposedFlightRoundTripsByteForByteAndAListOfKeysStillReads)
                    {1.5, {300, 250.125, 4.000000000000001, -90}, Easing::hold},
                    {3, {350, 100, 16, 45}, Easing::linear}};
     flight.loop = true;
-    flight.settings = {12.5, 1080, 1920, 25, std::string("webm"), 30, 3, 0.5, 6, std::string("music/theme.ogg")};
+    flight.settings = {12.5, 1080, 1920, 25, std::string("webm"), 30, 3, 0.5, 6, 4, std::string("music/theme.ogg")};
     const std::string text = flightJson(flight);
     const Flight read = flightFromJson(text, "keys.json");
     EXPECT_EQ(read, flight);
@@ -217,16 +217,18 @@ TEST(CameraPath, EasingRemapsTheTimeToTheNextKeyAndALoopEndsWhereItBegan)
     EXPECT_EQ(path.at(4), plain.at(4));
 
     Flight flight{linear, true, {}};
-    const std::vector<FilmFrame> frames = keyedFlightFrames(flight, 3, 10, 5.0, 0, 1);
+    const std::vector<FilmFrame> frames = keyedFlightFrames(flight, std::vector<PassRecord>(3), 10, 5.0, 0, 1);
     ASSERT_EQ(frames.size(), 50u);
     EXPECT_EQ(frames.back().camera, frames.front().camera);
     // Through the last key on the way back to the first.
     EXPECT_EQ(frames[40].camera.centreX, plain.at(4).centreX);
     EXPECT_EQ(frames[40].camera.rotation, plain.at(4).rotation);
     EXPECT_NE(frames[45].camera, plain.at(4));
-    EXPECT_THROW(keyedFlightFrames(flight, 3, 10, 4.0, 0, 1), Error);  // the last frame before the last key
+    EXPECT_THROW(keyedFlightFrames(flight, std::vector<PassRecord>(3), 10, 4.0, 0, 1),
+                 Error);  // the last frame before the last key
     flight.loop = false;
-    EXPECT_EQ(keyedFlightFrames(flight, 3, 10, std::nullopt, 0, 1).size(), 40u);  // to the last key
+    EXPECT_EQ(keyedFlightFrames(flight, std::vector<PassRecord>(3), 10, std::nullopt, 0, 1).size(),
+              40u);  // to the last key
 }
 
 // A growth film opens on its first drawn pass: a pass not drawn (the Clear
@@ -258,6 +260,26 @@ TEST(FilmPlan, AGrowthOpensOnTheFirstDrawnPassUnlessAskedFromBlack)
     // A picture of nothing drawn is its last frame alone, or its hold.
     EXPECT_EQ(growthFrames({passes[0]}, 3, 0, 96, 64).size(), 1u);
     EXPECT_EQ(growthFrames({passes[0]}, 3, 2, 96, 64).size(), 2u);
+}
+
+// A flight over the growing painting: the growth's frames, one second held
+// at the end, each through the flight's camera at its moment; its length is
+// the growth's whatever "seconds" says.
+TEST(FilmPlan, AFlightOverTheGrowingPaintingShowsTheGrowthThroughItsCamera)
+{
+    const std::vector<PassRecord> passes = smallPicture();
+    Flight flight{{{0, {350, 350, 0.1, 0}, Easing::linear}, {0.5, {200, 300, 0.4, 30}, Easing::smooth}}, false, {}};
+    flight.settings.framesPerPass = 3;
+    flight.settings.seconds = 60;
+    const std::vector<FilmFrame> growth = growthFrames(passes, 3, 10, 96, 64);
+    const std::vector<FilmFrame> frames = keyedFlightFrames(flight, passes, 10, std::nullopt, 0, 1);
+    ASSERT_EQ(frames.size(), growth.size());
+    const CameraPath path = CameraPath::through(flight.keys);
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        EXPECT_EQ(frames[n].progress, growth[n].progress) << n;
+        EXPECT_EQ(frames[n].camera, path.at(n / 10.0)) << n;
+    }
+    EXPECT_EQ(flightFromJson(flightJson(flight), "f.json"), flight);
 }
 
 // A frame's pixel is the mean of its K x K points (the frame K times larger

@@ -4,8 +4,8 @@
 #include "export/video_encoder.h"
 #include "params/velto_error.h"
 #include "ui/detail_strip.h"
+#include "ui/film_settings_panel.h"
 #include "ui/flight_viewport.h"
-#include "ui/frame_sizes.h"
 #include "ui/main_window_model.h"
 
 #include <QAction>
@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,8 +35,6 @@ namespace {
 
 constexpr int previewSide = 320;
 constexpr std::pair<int, int> defaultSize{1280, 720};
-constexpr int rates[] = {24, 25, 30, 50, 60};
-const char* const formats[] = {"mp4", "webm", "png"};
 // Rough bits per pixel of a frame at the default quality, for the estimate
 // of the file's size before it is made.
 constexpr double bitsPerPixel[] = {0.12, 0.08, 14};
@@ -45,6 +44,13 @@ enum Column { Time, CentreX, CentreY, Zoom, Rotation, EasingColumn, Columns };
 std::string localPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+// 0 H.264, 1 VP9, 2 PNG frames.
+int formatIndex(const velto::FlightSettings& settings)
+{
+    const std::string format = settings.format.value_or("mp4");
+    return format == "webm" ? 1 : format == "png" ? 2 : 0;
 }
 
 std::string keptFlightPath(const velto::MainWindowModel& model)
@@ -117,23 +123,12 @@ void FilmStudio::buildControls()
     });
     addActions({undo_, redo_});
     // Named for tests and for the accessibility check of every control.
-    const std::pair<QWidget*, const char*> named[] = {{view_, "studioView"},
-                                                      {keys_, "studioKeys"},
-                                                      {easing_, "studioEasing"},
-                                                      {loop_, "studioLoop"},
-                                                      {time_, "studioTimeline"},
-                                                      {frame_, "studioFrame"},
-                                                      {play_, "studioPlay"},
-                                                      {size_, "studioSize"},
-                                                      {fps_, "studioRate"},
-                                                      {format_, "studioFormat"},
-                                                      {antiAlias_, "studioAntiAliasing"},
-                                                      {seconds_, "studioLength"},
-                                                      {sound_, "studioSound"},
-                                                      {detail_, "studioDetail"},
-                                                      {intoPoint_, "studioIntoPoint"},
-                                                      {noSound_, "studioNoSound"},
-                                                      {estimate_, "studioEstimate"}};
+    const std::pair<QWidget*, const char*> named[] = {
+        {view_, "studioView"},           {keys_, "studioKeys"},     {easing_, "studioEasing"},
+        {loop_, "studioLoop"},           {time_, "studioTimeline"}, {frame_, "studioFrame"},
+        {play_, "studioPlay"},           {sound_, "studioSound"},   {detail_, "studioDetail"},
+        {intoPoint_, "studioIntoPoint"}, {growth_, "studioGrowth"}, {noSound_, "studioNoSound"},
+        {estimate_, "studioEstimate"}};
     for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
 }
 
@@ -257,10 +252,15 @@ QWidget* FilmStudio::buildKeys()
     intoPoint_->setToolTip(tr("Fills the timeline with a flight into the point last right-clicked on the picture, "
                               "50 times closer"));
     connect(intoPoint_, &QPushButton::clicked, this, [this] { run_([this] { zoomIntoPoint(50); }); });
+    growth_ = new QPushButton(tr("&Growth"), box);
+    growth_->setToolTip(tr("Fills the timeline with the whole picture as it is painted, each drawn pass in a few "
+                           "frames, then a second of the finished picture"));
+    connect(growth_, &QPushButton::clicked, this, [this] { run_([this] { showGrowth(); }); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addWidget(intoPoint_);
+    buttons->addWidget(growth_);
     auto* easing = new QFormLayout;
     easing->addRow(tr("&Easing:"), easing_);
     column->addWidget(keys_, 1);
@@ -275,29 +275,14 @@ QWidget* FilmStudio::buildSettings()
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    size_ = new QComboBox(box);
-    size_->setAccessibleName(tr("Frame size"));
-    fps_ = new QComboBox(box);
-    fps_->setAccessibleName(tr("Frame rate"));
-    format_ = new QComboBox(box);
-    format_->addItems({tr("H.264 (.mp4)"), tr("VP9 (.webm)"), tr("PNG frames")});
-    format_->setAccessibleName(tr("Format"));
-    antiAlias_ = new QSpinBox(box);
-    antiAlias_->setRange(1, 4);
-    antiAlias_->setPrefix(tr("AA "));
-    antiAlias_->setAccessibleName(tr("Anti-aliasing"));
-    antiAlias_->setToolTip(tr("Each pixel the mean of K × K points: fine rings shimmer less, K × K times the work"));
-    seconds_ = new QDoubleSpinBox(box);
-    seconds_->setRange(0.001, 86400);
-    seconds_->setDecimals(3);
-    seconds_->setSuffix(tr(" s"));
-    seconds_->setAccessibleName(tr("Film length"));
+    settings_ = new FilmSettingsPanel(box);
+    connect(settings_, &FilmSettingsPanel::edited, this, [this](const velto::FlightSettings& settings) {
+        editor_.setSettings(settings);
+        edited();
+    });
     estimate_ = new QLabel(box);
     estimate_->setAccessibleName(tr("Estimate"));
-    for (QComboBox* choice : {size_, fps_, format_})
-        connect(choice, &QComboBox::currentIndexChanged, this, &FilmStudio::settingChanged);
-    connect(antiAlias_, &QSpinBox::valueChanged, this, &FilmStudio::settingChanged);
-    connect(seconds_, &QDoubleSpinBox::valueChanged, this, &FilmStudio::settingChanged);
+    estimate_->setWordWrap(true);
     sound_ = new QPushButton(tr("So&und…"), box);
     sound_->setToolTip(tr("A sound file for the video: its first sound stream, cut or padded to the film"));
     connect(sound_, &QPushButton::clicked, this, &FilmStudio::chooseSound);
@@ -309,11 +294,12 @@ QWidget* FilmStudio::buildSettings()
     connect(save, &QPushButton::clicked, this, &FilmStudio::chooseSave);
     auto* render = new QPushButton(tr("&Render film…"), box);
     connect(render, &QPushButton::clicked, this, &FilmStudio::chooseRender);
-    for (QWidget* widget : std::initializer_list<QWidget*>{size_, fps_, format_, antiAlias_, seconds_})
-        row->addWidget(widget);
+    auto* buttons = new QGridLayout;
+    QWidget* const order[] = {sound_, noSound_, open, save, render};
+    for (int k = 0; k < 5; ++k) buttons->addWidget(order[k], k / 3, k % 3);
+    row->addWidget(settings_);
     row->addWidget(estimate_, 1);
-    for (QWidget* widget : std::initializer_list<QWidget*>{sound_, noSound_, open, save, render})
-        row->addWidget(widget);
+    row->addLayout(buttons);
     return box;
 }
 
@@ -341,7 +327,7 @@ std::vector<velto::FilmFrame> FilmStudio::plan(int width, int height) const
     const velto::Flight flight = velto::flightAtSize(editor_.flight(), width, height);
     const velto::FlightSettings& settings = flight.settings;
     const double shutter = settings.shutter.value_or(0);
-    return velto::keyedFlightFrames(flight, model_.filmPasses().size(), framesPerSecond(), settings.seconds, shutter,
+    return velto::keyedFlightFrames(flight, model_.filmPasses(), framesPerSecond(), settings.seconds, shutter,
                                     shutter > 0 ? settings.timeSamples.value_or(4) : 1);
 }
 
@@ -400,38 +386,11 @@ void FilmStudio::showFlight()
     keys_->setCurrentCell(std::min(row, keys_->rowCount() - 1), 0);
     loop_->setChecked(flight.loop);
 
-    const auto [width, height] = filmSize();
-    size_->clear();
-    int chosen = -1;
-    for (const FrameSize& size : frameSizes) {
-        if (size.width == width && size.height == height) chosen = size_->count();
-        size_->addItem(tr(size.caption), QSize(size.width, size.height));
-    }
-    if (chosen < 0) {
-        chosen = size_->count();
-        size_->addItem(tr("%1 × %2").arg(width).arg(height), QSize(width, height));
-    }
-    size_->setCurrentIndex(chosen);
-    fps_->clear();
-    chosen = -1;
-    for (const int rate : rates) {
-        if (rate == framesPerSecond()) chosen = fps_->count();
-        fps_->addItem(tr("%1 frames/s").arg(rate), rate);
-    }
-    if (chosen < 0) {
-        chosen = fps_->count();
-        fps_->addItem(tr("%1 frames/s").arg(framesPerSecond()), framesPerSecond());
-    }
-    fps_->setCurrentIndex(chosen);
-    const std::string format = flight.settings.format.value_or("mp4");
-    format_->setCurrentIndex(static_cast<int>(std::find(std::begin(formats), std::end(formats), format) - formats) % 3);
-    antiAlias_->setValue(flight.settings.antiAlias.value_or(1));
     sound_->setText(flight.settings.sound
                         ? tr("So&und: %1").arg(QFileInfo(QFile::decodeName(flight.settings.sound->c_str())).fileName())
                         : tr("So&und…"));
     sound_->setAccessibleName(sound_->text().remove(QLatin1Char('&')));
     noSound_->setEnabled(flight.settings.sound.has_value());
-    seconds_->setValue(velto::flightLength(flight));
     showing_ = false;
 
     const auto [previewWidth, previewHeight] = previewSize();
@@ -454,6 +413,9 @@ void FilmStudio::showFlight()
         detail_->measure({}, {}, 2, 2);
         problem_ = QString::fromStdString(error.what());
     }
+    const bool growing = flight.settings.framesPerPass && !previewPlan_.empty();
+    settings_->show(flight.settings, growing ? static_cast<double>(previewPlan_.size()) / framesPerSecond()
+                                             : velto::flightLength(flight));
     std::vector<double> keyFrames;
     for (const velto::Keyframe& key : flight.keys) keyFrames.push_back(key.t * framesPerSecond());
     detail_->setKeys(std::move(keyFrames));
@@ -507,8 +469,8 @@ void FilmStudio::showEstimate()
     }
     const auto [width, height] = filmSize();
     const double pixels = static_cast<double>(width) * height * static_cast<double>(previewPlan_.size());
-    const int format = format_->currentIndex();
-    const double megabytes = pixels * bitsPerPixel[std::clamp(format, 0, 2)] / 8 / 1e6;
+    const int format = formatIndex(editor_.flight().settings);
+    const double megabytes = pixels * bitsPerPixel[format] / 8 / 1e6;
     const double seconds = pixels * secondsPerPreviewPixel_;
     estimate_->setText(
         tr("%n frame(s), about %1 to render, about %2 MB", nullptr, static_cast<int>(previewPlan_.size()))
@@ -560,22 +522,6 @@ void FilmStudio::keyTyped(int row, int column)
     });
 }
 
-void FilmStudio::settingChanged()
-{
-    if (showing_) return;
-    velto::FlightSettings settings = editor_.flight().settings;
-    const QSize size = size_->currentData().toSize();
-    settings.width = size.width();
-    settings.height = size.height();
-    settings.framesPerSecond = fps_->currentData().toInt();
-    settings.format = formats[std::clamp(format_->currentIndex(), 0, 2)];
-    settings.antiAlias = antiAlias_->value();
-    if (std::fabs(seconds_->value() - velto::flightLength(editor_.flight())) >= 0.0005)
-        settings.seconds = seconds_->value();
-    editor_.setSettings(settings);
-    edited();
-}
-
 void FilmStudio::zoomIntoPoint(double depth)
 {
     const std::optional<std::pair<double, double>> point = model_.lastRightClick();
@@ -585,7 +531,16 @@ void FilmStudio::zoomIntoPoint(double depth)
     const double end = velto::flightLength(editor_.flight());
     editor_.replaceKeys(
         {{0, whole, velto::Easing::linear},
-         {std::max(end, 0.001), {point->first, point->second, whole.zoom * depth, 0}, velto::Easing::linear}});
+         {std::max(end, 0.001), {point->first, point->second, whole.zoom * depth, 0}, velto::Easing::linear}},
+        std::nullopt);
+    edited();
+}
+
+void FilmStudio::showGrowth()
+{
+    const auto [width, height] = filmSize();
+    editor_.replaceKeys({{0, velto::wholePicture(width, height), velto::Easing::linear}},
+                        editor_.flight().settings.framesPerPass.value_or(8));
     edited();
 }
 
@@ -642,7 +597,7 @@ void FilmStudio::chooseSave()
 
 void FilmStudio::chooseRender()
 {
-    const int format = format_->currentIndex();
+    const int format = formatIndex(editor_.flight().settings);
     QString output;
     if (format == 2) {
         output = QFileDialog::getExistingDirectory(this, tr("Folder for the frames"));

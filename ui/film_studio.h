@@ -17,11 +17,11 @@ namespace velto {
 class MainWindowModel;
 }
 class DetailStrip;
+class FilmSettingsPanel;
 class FlightViewport;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -57,6 +57,8 @@ public:
     // Fills the timeline with a flight from the whole picture into the
     // point last right-clicked on it, depth times closer, over the film.
     void zoomIntoPoint(double depth);
+    // Fills the timeline with the whole picture, still, as it is painted.
+    void showGrowth();
     // The video's sound from now on; empty: none.
     void setSound(const QString& path);
     // The picture changed: its record is filmed from now on.
@@ -79,7 +81,6 @@ private:
     void chooseSave();
     void chooseRender();
     void chooseSound();
-    void settingChanged();
     void keep() const;
     int framesPerSecond() const;
     std::pair<int, int> filmSize() const;
@@ -108,14 +109,11 @@ private:
     QLabel* timeLabel_;
     QPushButton* play_;
     QPushButton* intoPoint_;
+    QPushButton* growth_;
     QTableWidget* keys_;
     QComboBox* easing_;
     QCheckBox* loop_;
-    QComboBox* size_;
-    QComboBox* fps_;
-    QComboBox* format_;
-    QSpinBox* antiAlias_;
-    QDoubleSpinBox* seconds_;
+    FilmSettingsPanel* settings_;
     QLabel* estimate_;
     QPushButton* sound_;
     QPushButton* noSound_;

@@ -56,11 +56,12 @@ void FlightEditor::removeKey(std::size_t index)
     flight_.keys.erase(flight_.keys.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void FlightEditor::replaceKeys(std::vector<velto::Keyframe> keys)
+void FlightEditor::replaceKeys(std::vector<velto::Keyframe> keys, std::optional<int> framesPerPass)
 {
     if (keys.empty()) return;
     remember();
     flight_.keys = std::move(keys);
+    flight_.settings.framesPerPass = framesPerPass;
 }
 
 void FlightEditor::setLoop(bool loop)

@@ -23,8 +23,10 @@ public:
     void changeKey(std::size_t index, const velto::Keyframe& key);
     // Removes key index; the last key stays (a flight has one at least).
     void removeKey(std::size_t index);
-    // Puts these keys (in time order, a millisecond apart) in place of all.
-    void replaceKeys(std::vector<velto::Keyframe> keys);
+    // Puts these keys (in time order, a millisecond apart) in place of all,
+    // the film over the painting as it grows or over the finished picture,
+    // as one edit.
+    void replaceKeys(std::vector<velto::Keyframe> keys, std::optional<int> framesPerPass);
     void setLoop(bool loop);
     // A new frame size keeps the view of every key: their zooms scale with
     // the frame's shorter side.

@@ -52,10 +52,9 @@ public:
     // Asks for a scale and renders the picture that much larger to a file.
     void exportPicture();
     // Asks what film to make of the picture and makes it.
-    void exportFilm();
     // The window of candidate next passes (Ctrl+M), made on first use.
     VariationsWindow* showVariations();
-    // The film studio (Ctrl+Shift+F), made on first use.
+    // The film studio (Export film, Ctrl+Shift+E), made on first use.
     FilmStudio* showFilmStudio();
     // Runs a job behind the painting, after those queued before it.
     void queueJob(velto::Job job);
@@ -131,7 +130,6 @@ private:
     QAction* exportAction_ = nullptr;
     QAction* variationsAction_ = nullptr;
     QAction* filmAction_ = nullptr;
-    QAction* studioAction_ = nullptr;
     QAction* jobsAction_ = nullptr;
     QAction* palettesAction_ = nullptr;
     QAction* galleryAction_ = nullptr;

@@ -68,14 +68,11 @@ void MainWindow::createActions()
     exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction_, &QAction::triggered, this, &MainWindow::exportPicture);
     addAction(exportAction_);
+    // Films are composed, previewed and rendered in the film studio.
     filmAction_ = new QAction(tr("Export film…"), this);
     filmAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    connect(filmAction_, &QAction::triggered, this, &MainWindow::exportFilm);
+    connect(filmAction_, &QAction::triggered, this, &MainWindow::showFilmStudio);
     addAction(filmAction_);
-    studioAction_ = new QAction(tr("Film studio…"), this);
-    studioAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    connect(studioAction_, &QAction::triggered, this, &MainWindow::showFilmStudio);
-    addAction(studioAction_);
     jobsAction_ = new QAction(tr("Jobs…"), this);
     jobsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     connect(jobsAction_, &QAction::triggered, this, &MainWindow::showJobs);
@@ -118,7 +115,6 @@ void MainWindow::updateActions()
     saveAction_->setEnabled(idle && model_.document.draw.canvas.exists());
     saveAsAction_->setEnabled(saveAction_->isEnabled());
     exportAction_->setEnabled(idle && model_.document.history.hasPictureRecords());
-    filmAction_->setEnabled(exportAction_->isEnabled());
     copyCodeAction_->setEnabled(exportAction_->isEnabled());
     qrAction_->setEnabled(exportAction_->isEnabled());
     pasteCodeAction_->setEnabled(idle);
@@ -212,7 +208,7 @@ void MainWindow::showMenu(QPoint globalPosition)
     menu.addAction(openAction_);
     fillRecentMenu(menu.addMenu(tr("Open Recent")));
     menu.addAction(galleryAction_);
-    menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_, studioAction_, jobsAction_});
+    menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_, jobsAction_});
     menu.addSeparator();
     menu.addActions({copyCodeAction_, pasteCodeAction_, qrAction_});
     menu.addSeparator();

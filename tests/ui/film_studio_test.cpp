@@ -55,7 +55,7 @@ TEST_F(WindowFixture, TheFilmStudioComposesAFlightWhosePreviewsAreTheFilmsFrames
     const std::string picture = window.model().btnSaveClick();
     ASSERT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 
-    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     auto* studio = window.findChild<FilmStudio*>("FilmStudio");
     ASSERT_NE(studio, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(studio));
@@ -164,7 +164,7 @@ TEST_F(WindowFixture, TheFilmStudioComposesAFlightWhosePreviewsAreTheFilmsFrames
 
 TEST_F(WindowFixture, TheFilmStudioSaysWhatIsMissingFillsTheZoomPresetAndKeepsItsFlight)
 {
-    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     auto* studio = window.findChild<FilmStudio*>("FilmStudio");
     ASSERT_NE(studio, nullptr);
     studio->findChild<QDoubleSpinBox*>("studioLength")->setValue(0.5);
@@ -195,4 +195,61 @@ TEST_F(WindowFixture, TheFilmStudioSaysWhatIsMissingFillsTheZoomPresetAndKeepsIt
     MainWindow again{dir.file("velto022"), [this](QWidget*, const QString& message) { reported << message; }};
     again.FormCreate();
     EXPECT_EQ(again.showFilmStudio()->editor().flight(), kept);
+}
+
+// Export film opens the studio; its Growth preset films the painting as it
+// grows, at a typed size, the settings kept in the keyframe file the
+// program reads to the same frames.
+TEST_F(WindowFixture, TheFilmStudioFilmsTheGrowingPaintingAtATypedSizeAndRendersIt)
+{
+    for (int k = 0; k < 2; ++k) window.model().btnDrawClick("btnRandom");
+    const std::string picture = window.model().btnSaveClick();
+    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* studio = window.findChild<FilmStudio*>("FilmStudio");
+    ASSERT_NE(studio, nullptr);
+    studio->findChild<QPushButton*>("studioGrowth")->click();
+    ASSERT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    const FlightEditor& editor = studio->editor();
+    EXPECT_EQ(editor.flight().settings.framesPerPass, 8);
+    ASSERT_EQ(editor.flight().keys.size(), 1u);
+    // Two drawn passes of 8 frames, then a second held; the length follows the growth.
+    auto* length = studio->findChild<QDoubleSpinBox*>("studioLength");
+    EXPECT_FALSE(length->isEnabled());
+    EXPECT_NEAR(length->value(), (2 * 8 + 30) / 30.0, 0.001);
+    studio->findChild<QSpinBox*>("studioPerPass")->setValue(2);
+    EXPECT_EQ(editor.flight().settings.framesPerPass, 2);
+    EXPECT_EQ(studio->findChild<QSpinBox*>("studioFrame")->maximum(), 2 * 2 + 30 - 1);
+
+    // A typed size is a custom one; the keys keep their view.
+    auto* width = studio->findChild<QSpinBox*>("studioWidth");
+    auto* height = studio->findChild<QSpinBox*>("studioHeight");
+    width->setValue(400);
+    height->setValue(300);
+    EXPECT_EQ(studio->findChild<QComboBox*>("studioSize")->currentText(), "Custom size");
+    EXPECT_EQ(editor.flight().keys[0].camera, velto::wholePicture(400, 300));
+    EXPECT_EQ(studio->previewSize(), std::make_pair(320, 240));
+    studio->findChild<QSpinBox*>("studioQuality")->setValue(30);
+    EXPECT_EQ(editor.flight().settings.quality, 30);
+
+    // The preview is the program's own frame.
+    const std::string keysFile = dir.file("growth.json");
+    studio->saveFlight(QString::fromStdString(keysFile));
+    studio->setFrame(0);
+    const QImage first = programFrame(picture, keysFile, 320, 240, 0, dir.file("frames"));
+    EXPECT_TRUE(studio->preview() == first);
+
+    // Undo takes back the five edits, the preset whole.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(studio));
+    studio->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(studio));
+    for (int k = 0; k < 5; ++k) QTest::keyClick(studio, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor.flight().settings.framesPerPass, std::nullopt);
+    for (int k = 0; k < 5; ++k) QTest::keyClick(studio, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor.flight().settings.framesPerPass, 2);
+
+    const std::string film = dir.file("growth.mp4");
+    studio->renderFilm(QString::fromStdString(film));
+    ASSERT_TRUE(jobsDone(window));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    EXPECT_EQ(readFile(film).substr(4, 4), "ftyp");
 }

@@ -2,7 +2,6 @@
 #include "params/velto_error.h"
 #include "ui/main_window.h"
 #include "ui/export_dialog.h"
-#include "ui/film_dialog.h"
 #include "ui/job_queue.h"
 #include "ui/jobs_window.h"
 #include "ui/palettes_window.h"
@@ -326,7 +325,6 @@ TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
                                   "Save As…\tCtrl+Shift+S",
                                   "Export large…\tCtrl+E",
                                   "Export film…\tCtrl+Shift+E",
-                                  "Film studio…\tCtrl+Shift+F",
                                   "Jobs…\tCtrl+J",
                                   "Copy picture code\tCtrl+Shift+C",
                                   "Paste picture code\tCtrl+V",
@@ -337,9 +335,8 @@ TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
         QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
     });
     EXPECT_EQ(panel.items, expected);
-    EXPECT_EQ(panel.enabled,
-              QList<bool>({true, true, true, true, true, false, false, true, false, true,
-                           true, true, true, true, true, true,  true,  true, true,  true}));  // nothing recent yet
+    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, true, false, false, true, false, true, true, true,
+                                          true, true, true, true, true, true, true}));  // nothing recent yet
     const MenuItems picture = menuShownBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
                                 Qt::ShiftModifier);
@@ -775,27 +772,6 @@ TEST_F(WindowFixture, TheVariationsWindowFitsASmallScreenAndItsTilesFollowItsSiz
     const int before = tile->iconSize().width();
     variations->resize(variations->width() - 120, variations->height() - 120);
     EXPECT_TRUE(QTest::qWaitFor([&] { return tile->iconSize().width() < before; }, 60000));
-}
-
-TEST_F(WindowFixture, ExportFilmWritesTheGrowthOfThePictureAsAVideo)
-{
-    window.model().btnDrawClick("btnRandom");
-    const std::string film = dir.file("growth");
-    whenModal<FilmDialog>([&](FilmDialog* ask) {
-        ask->findChild<QComboBox*>()->setCurrentIndex(4);  // the canvas's own size
-        for (QSpinBox* spin : ask->findChildren<QSpinBox*>()) spin->setValue(spin->suffix().isEmpty() ? 1 : 5);
-        ask->accept();
-        whenModal<QFileDialog>([&](QFileDialog* save) {
-            save->selectFile(QString::fromStdString(film));
-            QMetaObject::invokeMethod(save, "accept");
-        });
-    });
-    QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(jobsDone(window));
-    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
-    // Two passes of one frame each, then a second of five frames, as H.264.
-    ASSERT_TRUE(std::filesystem::exists(film + ".mp4"));
-    EXPECT_EQ(readFile(film + ".mp4").substr(4, 4), "ftyp");
 }
 
 TEST_F(WindowFixture, PalettesAreKeptEditedImportedAndGiveRandomItsColours)
