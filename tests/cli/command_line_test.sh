@@ -191,6 +191,18 @@ for n in 0 1 2 3 4; do
 done
 "$program" film --encode "$work/parts" --fps 10 -o "$work/film/parts.mp4"
 probe "$work/film/parts.mp4" | grep -q "nb_read_frames=5" || fail "the encoded frames: $(probe "$work/film/parts.mp4")"
+# FFmpeg's libraries are loaded only for a film: the program alone (no media
+# module beside it) still starts and renders, and a film is one line.
+mkdir -p "$work/alone/bin"
+cp "$program" "$work/alone/bin/velto022"
+! readelf -d "$program" | grep -q "libav" || fail "the program links FFmpeg's libraries at start"
+"$work/alone/bin/velto022" render "$picture" -o "$work/alone/picture.png" > /dev/null || fail "the program alone cannot render"
+[ "$(status_of "$work/alone/bin/velto022" film "$picture" --growth -o "$work/alone/growth.mp4")" = 1 ] \
+  || fail "a film was made without the media module"
+grep -q "^velto022 film: Films need FFmpeg's libraries, which could not be loaded: .*libvelto022-media.so" "$work/err" \
+  && [ "$(wc -l < "$work/err")" = 1 ] || fail "unexpected message: $(cat "$work/err")"
+[ ! -e "$work/alone/growth.mp4" ] || fail "a film without its encoder was written"
+rm -r "$work/alone"
 printf '[{"t": 0, "centre": [1, 2], "zoom": 1, "rotation": 0}, {"t": 1, "centre": [1, 2], "rotation": 0}]' > "$work/keys.json"
 [ "$(status_of "$program" film "$picture" --keys "$work/keys.json" -o "$work/film/k.mp4")" = 1 ] || fail "bad keys were taken"
 [ "$(cat "$work/err")" = "velto022 film: $work/keys.json: entry 2: \"zoom\" is missing" ] || fail "unexpected message: $(cat "$work/err")"

@@ -13,7 +13,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&
 deb=$(ls "$work"/out/velto022_*_amd64.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package built"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libpng16-16 libc6 qt6-qpa-plugins; do
+for library in libqt6widgets6 libpng16-16 libc6 qt6-qpa-plugins libavcodec; do
   [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 
@@ -76,4 +76,8 @@ version=$(env -u WAYLAND_DISPLAY "$root/usr/bin/velto022" --version)
 "$root/usr/bin/velto022" --help | grep -q "Usage: velto022" || fail "no usage text"
 status=0; "$root/usr/bin/velto022" --no-such-option 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || [ "$status" -eq 1 ] || fail "bad usage ended with status $status"
+# The installed program finds its media module (FFmpeg's part) for a film.
+"$root/usr/bin/velto022" random --seed 3 -o "$work" > /dev/null
+"$root/usr/bin/velto022" film "$work/velto022_1_3_1.png" --growth --per-pass 1 --hold 1 --size 64x64 \
+  -o "$work/growth.mp4" > /dev/null || fail "the installed program made no film"
 echo "package test passed"
