@@ -100,7 +100,7 @@ int variationsCommand(const QStringList& arguments)
         refusingTakenNames([&] {
             const std::string notice =
                 saveCandidate(document, base, grid.tiles.front(), pictureName(folder, named, choice.seed, found),
-                              overwrite ? Placement::Replace : Placement::NewName, screen);
+                              overwrite ? Placement::Replace : Placement::NewName, screen, PngPacking::Fast);
             if (!notice.empty()) std::fprintf(stderr, "velto022: note: %s\n", notice.c_str());
         });
         ++found;

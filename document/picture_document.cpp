@@ -62,6 +62,22 @@ void PictureDocument::start(std::uint32_t seed)
     history.settle();
 }
 
+void PictureDocument::startAnew(std::unique_ptr<SettingsStore> store, std::uint32_t seed)
+{
+    static const ParameterSnapshot defaults = [] {
+        ParameterSet fresh;
+        return captureParameters(fresh);
+    }();
+    settings.replaceStore(std::move(store));
+    restoreParameters(params, defaults);
+    history = UndoStack();
+    beforeOpening_.reset();
+    afterOpening_.reset();
+    styleIndex = 1;
+    ++revision_;
+    start(seed);
+}
+
 void PictureDocument::pass(PassKind kind)
 {
     runStep([&] { draw.run(kind, styleIndex); });
@@ -166,10 +182,10 @@ PictureRecord PictureDocument::record() const
     return {history.pictureRecords(), draw.generator.randomState, styleIndex};
 }
 
-void PictureDocument::save(const std::string& png, Placement placement)
+void PictureDocument::save(const std::string& png, Placement placement, PngPacking packing)
 {
     const std::optional<std::string> json = recordText();
-    writeSnapshot(draw.canvas, settings, styleIndex, png, json ? &*json : nullptr, placement, host_);
+    writeSnapshot(draw.canvas, settings, styleIndex, png, json ? &*json : nullptr, placement, host_, packing);
 }
 
 std::string PictureDocument::saveUnderNewName(const std::string& base)

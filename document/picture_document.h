@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/png_writer.h"
 #include "export/scaled_png.h"
 #include "history/record_file.h"
 #include "history/undo_stack.h"
@@ -39,6 +40,11 @@ public:
     // Loads slot "style1", seeds the generator, creates the canvas and
     // clears it; the opening picture is where history starts.
     void start(std::uint32_t seed);
+    // Starts over as a new document of store started with seed would, the
+    // panel at its defaults and no history, keeping the threads and the
+    // memory of the canvas and planes: a batch makes each picture as if
+    // alone without making a document for each.
+    void startAnew(std::unique_ptr<SettingsStore> store, std::uint32_t seed);
     // One pass, an undoable step of the history once it reached its pixels.
     void pass(PassKind kind);
     // A Draw after setPanel has changed the panel, its random numbers drawn
@@ -87,7 +93,7 @@ public:
     // Writes the panel as the "<png>.ini" sidecar, the record (when the
     // picture has one) as "<png>.json", and the canvas as png, as one unit:
     // a PNG never stands without its sidecars.
-    void save(const std::string& png, Placement placement = Placement::Replace);
+    void save(const std::string& png, Placement placement = Placement::Replace, PngPacking packing = PngPacking::Small);
     // The same under "<base>.png", or "<base>_2.png" and on where that is
     // taken: a save never replaces a file. Returns the PNG's name.
     std::string saveUnderNewName(const std::string& base);

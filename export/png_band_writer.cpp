@@ -65,6 +65,32 @@ void filterRows(const std::uint8_t* rgb, std::size_t rows, int width, std::vecto
 
 }  // namespace
 
+std::string pngChunk(const char* type, const std::string& data)
+{
+    std::string chunk;
+    const auto length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>(length >> shift));
+    chunk.append(type, 4);
+    chunk += data;
+    const auto crc = static_cast<std::uint32_t>(crc32(
+        crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(4 + data.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>(crc >> shift));
+    return chunk;
+}
+
+std::string packedPng(std::string header, const std::uint8_t* rgb, int width, int height)
+{
+    // A batch's pictures, one after another on a thread, reuse its memory.
+    thread_local std::vector<std::uint8_t> filtered;
+    thread_local SyncDeflate deflate;
+    filterRows(rgb, static_cast<std::size_t>(height), width, filtered);
+    std::string data(std::begin(zlibHeader), std::end(zlibHeader));
+    deflate.restart();
+    deflate.add(filtered.data(), filtered.size(), data);
+    data += zlibEnd(static_cast<std::uint32_t>(adler32_z(adler32(0, nullptr, 0), filtered.data(), filtered.size())));
+    return header + pngChunk("IDAT", data) + pngChunk("IEND", {});
+}
+
 std::string pngHeader(int width, int height, const PictureTexts& texts, int dotsPerInch, const std::string& keyword,
                       const std::string& text)
 {
@@ -101,15 +127,7 @@ void PngBandWriter::finish()
 
 void PngBandWriter::writeChunk(const char* type, const std::string& data)
 {
-    std::string chunk;
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>(length >> shift));
-    chunk.append(type, 4);
-    chunk += data;
-    const auto crc = static_cast<std::uint32_t>(crc32(
-        crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(4 + data.size())));
-    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>(crc >> shift));
-    if (const int error = file_.write(chunk)) throwCannotCreate(path_, error);
+    if (const int error = file_.write(pngChunk(type, data))) throwCannotCreate(path_, error);
 }
 
 void PngBandWriter::compress(const std::vector<std::uint8_t>& band)

@@ -48,5 +48,10 @@ private:
 struct PictureTexts;
 std::string pngHeader(int width, int height, const PictureTexts& texts, int dotsPerInch,
                       const std::string& keyword = {}, const std::string& text = {});
+// A chunk of that type: length, type, data and CRC.
+std::string pngChunk(const char* type, const std::string& data);
+// A whole PNG after its header, its rows (8-bit RGB from the top) packed as
+// the band writer packs them.
+std::string packedPng(std::string header, const std::uint8_t* rgb, int width, int height);
 
 }  // namespace velto

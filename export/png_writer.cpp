@@ -1,5 +1,6 @@
 #include "export/png_writer.h"
 
+#include "export/png_band_writer.h"
 #include "export/png_picture_chunks.h"
 #include "params/atomic_file.h"
 #include "params/file_errors.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <string>
+#include <vector>
 
 namespace velto {
 namespace {
@@ -57,9 +59,22 @@ bool encode(const Canvas& canvas, const PictureTexts* texts, std::string& out)
 
 }  // namespace
 
-bool encodeCanvasPng(const Canvas& canvas, const PictureTexts& texts, std::string& bytes)
+bool encodeCanvasPng(const Canvas& canvas, const PictureTexts& texts, std::string& bytes, PngPacking packing)
 {
-    return encode(canvas, &texts, bytes);
+    if (packing == PngPacking::Small) return encode(canvas, &texts, bytes);
+    std::vector<std::uint8_t> rgb(std::size_t{3} * Canvas::size * Canvas::size);
+    for (int r = 0; r < Canvas::size; ++r) {
+        const std::uint8_t* bgr = canvas.rowFromTop(r);
+        std::uint8_t* to = rgb.data() + std::size_t{3} * Canvas::size * r;
+        for (int x = 0; x < Canvas::size; ++x) {
+            to[3 * x] = bgr[3 * x + 2];
+            to[3 * x + 1] = bgr[3 * x + 1];
+            to[3 * x + 2] = bgr[3 * x];
+        }
+    }
+    bytes = packedPng(pngHeader(Canvas::size, Canvas::size, texts, defaultDotsPerInch), rgb.data(), Canvas::size,
+                      Canvas::size);
+    return true;
 }
 
 void writeCanvasPng(const Canvas& canvas, const std::string& path)

@@ -27,7 +27,7 @@ private:
 }  // namespace
 
 void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, const std::string& png,
-                   const std::string* recordJson, Placement placement, WindowHost& host)
+                   const std::string* recordJson, Placement placement, WindowHost& host, PngPacking packing)
 {
     host.setWaitCursor(true);
     try {
@@ -36,7 +36,7 @@ void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, c
         // its name last.
         const PictureTexts texts{recordJson ? *recordJson : "", slots.slotText(slotName(styleIndex))};
         std::string bytes;
-        if (!encodeCanvasPng(canvas, texts, bytes)) throwCannotCreate(png, ENOMEM);
+        if (!encodeCanvasPng(canvas, texts, bytes, packing)) throwCannotCreate(png, ENOMEM);
         NewFile pngFile(png, placement);
         if (const int error = pngFile.error() ? pngFile.error() : pngFile.write(bytes)) throwCannotCreate(png, error);
         WrittenFiles written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/png_writer.h"
 #include "history/record_file.h"
 #include "params/atomic_file.h"
 #include "params/settings_slots.h"
@@ -17,6 +18,7 @@ namespace velto {
 // written before it are removed. Placed as NewName, no file replaces another
 // (NameTaken when one of the names is taken).
 void writeSnapshot(const Canvas& canvas, SettingsSlots& slots, int styleIndex, const std::string& png,
-                   const std::string* recordJson, Placement placement, WindowHost& host);
+                   const std::string* recordJson, Placement placement, WindowHost& host,
+                   PngPacking packing = PngPacking::Small);
 
 }  // namespace velto

@@ -43,6 +43,11 @@ SyncDeflate::SyncDeflate() : state_(std::make_unique<State>())
     s.end_of_stream = 0;
 }
 
+void SyncDeflate::restart()
+{
+    isal_deflate_reset(&state_->stream);
+}
+
 void SyncDeflate::add(const std::uint8_t* bytes, std::size_t count, std::string& out)
 {
     isal_zstream& s = state_->stream;
@@ -69,6 +74,11 @@ SyncDeflate::SyncDeflate() : state_(std::make_unique<State>())
 {
     if (deflateInit2(&state_->stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw Error("The picture's data could not be compressed");
+}
+
+void SyncDeflate::restart()
+{
+    deflateReset(&state_->stream);
 }
 
 void SyncDeflate::add(const std::uint8_t* bytes, std::size_t count, std::string& out)

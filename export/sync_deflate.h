@@ -20,6 +20,8 @@ public:
 
     // Compresses bytes onto out, ending with a sync flush.
     void add(const std::uint8_t* bytes, std::size_t count, std::string& out);
+    // Begins a new stream, as a new SyncDeflate would, keeping the memory.
+    void restart();
 
 private:
     struct State;

@@ -99,8 +99,9 @@ bool renderBands(const Job& job, const LargeRenderWork& work, PartRange parts, c
 bool makePictures(const Job& job, const RandomBatchWork& work, PartRange parts, const JobRun& run)
 {
     const Placement placement = run.overwrite || run.resume ? Placement::Replace : Placement::NewName;
+    RandomPictureMaker maker(work, run.pool->size());
     for (int part = parts.first; part < parts.end; ++part) {
-        makeRandomPicture(work, part, partPath(job, part), run.pool->size(), placement, run.resume);
+        maker.make(part, partPath(job, part), placement, run.resume);
         if (run.progress && !run.progress(static_cast<double>(part + 1 - parts.first) / (parts.end - parts.first)))
             return false;
     }

@@ -5,30 +5,34 @@
 #include "export/scaled_png.h"
 #include "history/record_file.h"
 #include "params/velto_error.h"
-#include "render/no_screen.h"
 
 #include <filesystem>
 
 namespace velto {
 
-void makeRandomPicture(const RandomBatchWork& work, int index, const std::string& png, int threads, Placement placement,
-                       bool keepChecked)
+RandomPictureMaker::RandomPictureMaker(const RandomBatchWork& work, int threads)
+    : work_(work), document_(std::make_unique<PictureDocument>(std::make_unique<SettingsInMemory>(), screen_, threads))
 {
-    NoScreen screen;  // style 4 follows a cursor resting at the centre
-    const std::uint32_t seed = work.seed + static_cast<std::uint32_t>(index);
-    PictureDocument document(std::make_unique<SettingsInMemory>(), screen, threads);
-    document.start(seed);
-    document.chooseStyle(work.style);
-    document.params.palette = work.palette;
+}
+
+RandomPictureMaker::~RandomPictureMaker() = default;
+
+void RandomPictureMaker::make(int index, const std::string& png, Placement placement, bool keepChecked)
+{
+    const std::uint32_t seed = work_.seed + static_cast<std::uint32_t>(index);
+    PictureDocument& document = *document_;
+    document.startAnew(std::make_unique<SettingsInMemory>(), seed);
+    document.chooseStyle(work_.style);
+    document.params.palette = work_.palette;
     document.draw.generator.randomState = seed;
-    for (int k = 0; k < work.draws; ++k) document.pass(PassKind::Random);
-    if (work.scale == 1) {
-        document.save(png, placement);
+    for (int k = 0; k < work_.draws; ++k) document.pass(PassKind::Random);
+    if (work_.scale == 1) {
+        document.save(png, placement, PngPacking::Fast);
         return;
     }
-    PictureDocument::ExportPlan plan = document.planExport(work.scale, png);
-    const int size = 700 * work.scale;
-    const PieceLabel whole{passesHash(plan.job.passes), work.scale, size, 0, size, {}};
+    PictureDocument::ExportPlan plan = document.planExport(work_.scale, png);
+    const int size = 700 * work_.scale;
+    const PieceLabel whole{passesHash(plan.job.passes), work_.scale, size, 0, size, {}};
     std::error_code error;
     if (keepChecked && holdsPiece(png, whole) && std::filesystem::exists(png + ".ini", error) &&
         std::filesystem::exists(recordPathFor(png), error))
@@ -38,6 +42,12 @@ void makeRandomPicture(const RandomBatchWork& work, int index, const std::string
         throw NameTaken("\"" + png + "\" exists", png);
     writeScaledPng(plan.job, png, document.workers);
     PictureDocument::finishExport(png, plan.job.texts);
+}
+
+void makeRandomPicture(const RandomBatchWork& work, int index, const std::string& png, int threads, Placement placement,
+                       bool keepChecked)
+{
+    RandomPictureMaker(work, threads).make(index, png, placement, keepChecked);
 }
 
 }  // namespace velto

@@ -2,10 +2,32 @@
 
 #include "jobs/job.h"
 #include "params/atomic_file.h"
+#include "render/no_screen.h"
 
+#include <memory>
 #include <string>
 
 namespace velto {
+
+class PictureDocument;
+
+// A batch's pictures made one after another through one document (its
+// threads and its memory made once), each exactly as makeRandomPicture
+// makes it alone.
+class RandomPictureMaker {
+public:
+    RandomPictureMaker(const RandomBatchWork& work, int threads);
+    ~RandomPictureMaker();
+    RandomPictureMaker(const RandomPictureMaker&) = delete;
+    RandomPictureMaker& operator=(const RandomPictureMaker&) = delete;
+
+    void make(int index, const std::string& png, Placement placement, bool keepChecked);
+
+private:
+    const RandomBatchWork& work_;
+    NoScreen screen_;  // style 4 follows a cursor resting at the centre
+    std::unique_ptr<PictureDocument> document_;
+};
 
 // Picture index (from 0) of the batch, with its .ini and .json, at png,
 // placed as asked. Everything, the start-up Clear included, follows from

@@ -38,6 +38,8 @@ public:
     // else into fileName + ".ini", placed as asked. A file is rewritten
     // whole or not at all.
     void WriteIniFile(const std::string& slot, const std::string& fileName, Placement placement = Placement::Replace);
+    // The slots from now on in store instead.
+    void replaceStore(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
 
 private:
     // keepText: a value text that does not convert stays as it is, its

@@ -5,6 +5,7 @@
 #include "jobs/job_file.h"
 #include "jobs/job_parts.h"
 #include "jobs/job_runner.h"
+#include "jobs/random_batch.h"
 #include "params/velto_error.h"
 #include "render/no_screen.h"
 #include "temp_dir.h"
@@ -314,4 +315,31 @@ TEST(RandomBatchJob, PicturesMadeWholeOrInSlicesAreTheSameAndARerunKeepsCheckedL
     stat(partPath(large, 0).c_str(), &status);
     EXPECT_EQ(status.st_ino, before.at(partPath(large, 0))) << "a checked picture was made again";
     EXPECT_GT(std::filesystem::file_size(partPath(large, 1)), 100u);
+}
+
+// A batch makes its pictures through one document started anew for each:
+// each picture is the same bytes as the one made alone, in every style, a
+// palette's and a larger render's included.
+TEST(RandomBatch, APictureOfABatchIsThePictureMadeAlone)
+{
+    TempDir folder;
+    const Palette palette{"two", {{250, 40, 40}, {40, 40, 250}}};
+    for (int style = 0; style <= 4; ++style) {
+        RandomBatchWork work{style, 77, 3, 3, 1, {}};
+        if (style == 2) work.palette = palette;
+        if (style == 3) work.scale = 2;
+        const std::string batch = folder.file("batch" + std::to_string(style) + "_");
+        RandomPictureMaker maker(work, 2);
+        for (int index = 0; index < 3; ++index)
+            maker.make(index, batch + std::to_string(index) + ".png", Placement::NewName, false);
+        for (const int index : {1, 2}) {
+            const std::string alone = folder.file("alone" + std::to_string(style) + "_" + std::to_string(index));
+            makeRandomPicture(work, index, alone + ".png", 2, Placement::NewName, false);
+            const std::string made = batch + std::to_string(index);
+            ASSERT_FALSE(readFile(recordPathFor(made + ".png")).empty()) << "no record beside " << made;
+            EXPECT_EQ(readFile(made + ".png"), readFile(alone + ".png")) << "style " << style << ", picture " << index;
+            EXPECT_EQ(readFile(made + ".png.ini"), readFile(alone + ".png.ini")) << style;
+            EXPECT_EQ(readFile(recordPathFor(made + ".png")), readFile(recordPathFor(alone + ".png"))) << style;
+        }
+    }
 }

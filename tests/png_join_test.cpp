@@ -1,6 +1,8 @@
 #include "document/picture_document.h"
 #include "export/frame_png.h"
 #include "export/png_join.h"
+#include "export/png_reader.h"
+#include "export/sync_deflate.h"
 #include "export/scaled_png.h"
 #include "history/record_file.h"
 #include "params/velto_error.h"
@@ -204,4 +206,37 @@ TEST_F(Pieces, PiecesWhoseDataBetraysTheirLabelAreRefused)
     } catch (const Error& error) {
         EXPECT_EQ(error.message(), "Cannot join \"" + folder.file("fifo.png") + "\": it is not a regular file");
     }
+}
+
+// A restarted deflate stream is the bytes of a new one, whatever it packed
+// before; a batch's fast PNG reads back as the picture, texts and all.
+TEST(FastPng, ARestartedStreamIsANewOneAndAPackedPictureReadsBack)
+{
+    std::vector<std::uint8_t> first(300000), second(200000);
+    for (std::size_t k = 0; k < first.size(); ++k) first[k] = static_cast<std::uint8_t>(k * 7 % 251);
+    for (std::size_t k = 0; k < second.size(); ++k) second[k] = static_cast<std::uint8_t>(k * k % 13);
+    std::string fresh, reused, ignored;
+    SyncDeflate().add(second.data(), second.size(), fresh);
+    SyncDeflate deflate;
+    deflate.add(first.data(), first.size(), ignored);
+    deflate.restart();
+    deflate.add(second.data(), second.size(), reused);
+    EXPECT_EQ(reused, fresh);
+
+    NoScreen screen;
+    PictureDocument document(std::make_unique<SettingsInMemory>(), screen, 2);
+    document.start(11);
+    document.pass(PassKind::Random);
+    TempDir folder;
+    const std::string small = folder.file("small.png"), fast = folder.file("fast.png");
+    document.save(small);
+    document.save(fast, Placement::Replace, PngPacking::Fast);
+    PictureDocument again(std::make_unique<SettingsInMemory>(), screen, 2);
+    again.open(fast);
+    EXPECT_EQ(again.record().passes, document.record().passes);
+    ColorPlanes fromFast, fromSmall;
+    readCanvasPng(fast, fromFast);
+    readCanvasPng(small, fromSmall);
+    EXPECT_TRUE(std::equal(fromFast.data(), fromFast.data() + ColorPlanes::valueCount, fromSmall.data()));
+    EXPECT_LT(readFile(fast).size(), readFile(small).size() * 3 / 2);
 }

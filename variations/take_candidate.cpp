@@ -26,7 +26,7 @@ void takeCandidate(PictureDocument& document, const VariationBase& base, const C
 }
 
 std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
-                          const std::string& png, Placement placement, WindowHost& host)
+                          const std::string& png, Placement placement, WindowHost& host, PngPacking packing)
 {
     PictureRecord record = base.record;
     record.passes.push_back(candidate.pass);
@@ -35,7 +35,7 @@ std::string saveCandidate(PictureDocument& document, const VariationBase& base, 
     applyCandidatePanel(panel, base, candidate);
     SettingsSlots slots(panel, std::make_unique<SettingsInMemory>());
     const std::unique_ptr<Canvas> canvas = renderCandidate(base, candidate, document.workers);
-    writeSnapshot(*canvas, slots, base.style, png, json ? &*json : nullptr, placement, host);
+    writeSnapshot(*canvas, slots, base.style, png, json ? &*json : nullptr, placement, host, packing);
     if (json) return {};
     return "\"" + png + "\" was written without its record: a picture keeps at most " +
            std::to_string(maxRecordedPasses) + " passes and " + std::to_string(maxRecordFileBytes >> 20) +

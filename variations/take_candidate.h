@@ -19,6 +19,7 @@ void takeCandidate(PictureDocument& document, const VariationBase& base, const C
 // whatever the document has done since; the document is not changed. Returns a note for the user when the picture went
 // without its record (one pass too many, or too long a record, to keep), else nothing.
 std::string saveCandidate(PictureDocument& document, const VariationBase& base, const Candidate& candidate,
-                          const std::string& png, Placement placement, WindowHost& host);
+                          const std::string& png, Placement placement, WindowHost& host,
+                          PngPacking packing = PngPacking::Small);
 
 }  // namespace velto
