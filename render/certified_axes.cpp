@@ -78,8 +78,10 @@ bool CertifiedField::takesAxes(int warpStyle)
 int CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, const double* y, const double* first,
                                   const double* second, std::int32_t* band, int count) const
 {
-    return forVectorSet(set_, axesByBaseline[style_], axesByAvx2[style_], axesByAvx512[style_])(k_, column, y, first,
-                                                                                                second, band, count);
+    const AxesFunction axes = forVectorSet(set_, axesByBaseline[style_], axesByAvx2[style_], axesByAvx512[style_]);
+    return skipOutsideBlocks(
+        style_, count, band, [&](int from, int n) { return planeBoxOutside(column.coordinate, y + from, n); },
+        [&](int from, int n) { return axes(k_, column, y + from, first + from, second + from, band + from, n); });
 }
 
 }  // namespace velto

@@ -86,48 +86,6 @@ template <int Style>
     }
 }
 
-// Where P and Q can lie whatever the sines: centre and radius, from
-// |sin|, |cos| <= 1 (and |sin cos| <= 1/2), widened for the roundings.
-struct Range {
-    double centre, radius;
-};
-template <int Style>
-[[gnu::always_inline]] inline void warpRange(const Constants& k, double bx, double by, Range& p, Range& q)
-{
-    constexpr double widen = 1 + 0x1p-40;
-    if constexpr (Style == 1 || Style == 3) {
-        p = {bx, std::fabs(bx) * widen};
-        q = {by, std::fabs(by) * widen};
-    } else if constexpr (Style == 2) {
-        p = {bx, std::fabs(k.G)};  // Round(v) with |v| <= |G|, G a whole number
-        q = {by, std::fabs(k.G)};
-    } else {
-        p = {bx / 2, bx / 2 * widen};
-        q = {0, bx / 2 * widen};
-    }
-}
-
-// Outside the band for any P and Q in their ranges: the box of (a, b) they
-// allow lies, with the roundings, farther than F - 1/2 from the ring.
-template <int Style>
-[[gnu::always_inline]] inline bool outsideWhateverTheSines(const Constants& k, Bounded x, Bounded y, double bx,
-                                                           double by)
-{
-    Range p{0, 0}, q{0, 0};
-    warpRange<Style>(k, bx, by, p, q);
-    const double a1 = k.XM1 * x.value, a2 = k.XM2 * p.centre, b1 = k.YM1 * y.value, b2 = k.YM2 * q.centre;
-    const double ar = std::fabs(k.XM2) * p.radius + std::fabs(k.XM1) * x.error +
-                      (std::fabs(a1) + std::fabs(a2) + std::fabs(k.XM2) * p.radius) * 0x1p-50;
-    const double br = std::fabs(k.YM2) * q.radius + std::fabs(k.YM1) * y.error +
-                      (std::fabs(b1) + std::fabs(b2) + std::fabs(k.YM2) * q.radius) * 0x1p-50;
-    const double ac = std::fabs(a1 - a2), bc = std::fabs(b1 - b2);
-    const double gapA = ac > ar ? ac - ar : 0.0, gapB = bc > br ? bc - br : 0.0;
-    const double nearest = std::sqrt(gapA * gapA + gapB * gapB);
-    const double farthest = std::sqrt((ac + ar) * (ac + ar) + (bc + br) * (bc + br));
-    const double fromRing = k.W < nearest ? nearest - k.W : k.W > farthest ? k.W - farthest : 0.0;
-    return fromRing - (farthest + std::fabs(k.W) + 1) * 0x1p-49 > k.F - 0.5;
-}
-
 // The plane point, within (zoom (|dx| + |dy|) + |x|) 2^-50 of the
 // reference's extended computation.
 [[gnu::always_inline]] inline void planePoint(const Constants& k, double dx, double dy, Bounded& X, Bounded& Y)
@@ -268,12 +226,37 @@ int settleOutside(int style, const Constants& k, Offsets dx, const double* dy, c
     return undecided;
 }
 
+template <int Style>
+bool boxOutside(const Constants& k, double dx0, double dx1, double dy0, double dy1, double bx, double by)
+{
+    Bounded X, Y;
+    planeBox(k, dx0, dx1, dy0, dy1, X, Y);
+    return outsideWhateverTheSines<Style>(k, X, Y, bx, by);
+}
+
+// Plane points exact as the reference computes them (without rotation).
+template <int Style>
+bool planeOutside(const Constants& k, double x0, double x1, double y0, double y1, double bx, double by)
+{
+    const Bounded X{0.5 * (x0 + x1), 0.5 * (x1 - x0) * (1 + 0x1p-40)};
+    const Bounded Y{0.5 * (y0 + y1), 0.5 * (y1 - y0) * (1 + 0x1p-40)};
+    return outsideWhateverTheSines<Style>(k, X, Y, bx, by);
+}
+
+using BoxOutsideFunction = bool (*)(const Constants&, double, double, double, double, double, double);
+constexpr BoxOutsideFunction boxOutsideBy[] = {boxOutside<0>, boxOutside<1>, boxOutside<2>, boxOutside<3>,
+                                               boxOutside<4>};
+constexpr BoxOutsideFunction planeOutsideBy[] = {planeOutside<0>, planeOutside<1>, planeOutside<2>, planeOutside<3>,
+                                                 planeOutside<4>};
+
 }  // namespace
 
 CertifiedField::CertifiedField(const Field& field, VectorSet set)
     : style_(Field::warpStyle(field.values().style)), set_(set),
       bands_(forVectorSet(set, bandsByBaseline[style_], bandsByAvx2[style_], bandsByAvx512[style_])),
-      pointBands_(forVectorSet(set, pointBandsByBaseline[style_], pointBandsByAvx2[style_], pointBandsByAvx512[style_]))
+      pointBands_(
+          forVectorSet(set, pointBandsByBaseline[style_], pointBandsByAvx2[style_], pointBandsByAvx512[style_])),
+      boxOutside_(boxOutsideBy[style_]), planeOutside_(planeOutsideBy[style_])
 {
     const PassValues& v = field.values();
     // A reciprocal of the value and, for bounds, its size rounded up; none
@@ -331,13 +314,39 @@ CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::i
 int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                           std::int32_t* band, int count) const
 {
-    return settleOutside(style_, k_, dx, dy, bx, by, band, count, bands_(k_, dx, dy, bx, by, band, count));
+    const auto outside = [&](int first, int n) {
+        double low = 0, high = 0;
+        extent(dy + first, n, low, high);
+        return sameBases(bx + first, by + first, n) && boxOutside_(k_, dx, dx, low, high, bx[first], by[first]);
+    };
+    return skipOutsideBlocks(style_, count, band, outside, [&](int first, int n) {
+        const std::int32_t *x = bx + first, *y = by + first;
+        return settleOutside(style_, k_, dx, dy + first, x, y, band + first, n,
+                             bands_(k_, dx, dy + first, x, y, band + first, n));
+    });
 }
 
 int CertifiedField::bandsAt(const double* dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                             std::int32_t* band, int count) const
 {
-    return settleOutside(style_, k_, dx, dy, bx, by, band, count, pointBands_(k_, dx, dy, bx, by, band, count));
+    const auto outside = [&](int first, int n) {
+        double left = 0, right = 0, low = 0, high = 0;
+        extent(dx + first, n, left, right);
+        extent(dy + first, n, low, high);
+        return sameBases(bx + first, by + first, n) && boxOutside_(k_, left, right, low, high, bx[first], by[first]);
+    };
+    return skipOutsideBlocks(style_, count, band, outside, [&](int first, int n) {
+        const std::int32_t *x = bx + first, *y = by + first;
+        return settleOutside(style_, k_, dx + first, dy + first, x, y, band + first, n,
+                             pointBands_(k_, dx + first, dy + first, x, y, band + first, n));
+    });
+}
+
+bool CertifiedField::planeBoxOutside(double x, const double* y, int count) const
+{
+    double low = 0, high = 0;
+    extent(y, count, low, high);
+    return planeOutside_(k_, x, x, low, high, k_.Bx, k_.By);
 }
 
 }  // namespace velto

@@ -36,6 +36,9 @@ public:
     static bool takesAxes(int warpStyle);
     int bandsFromAxes(const AxisValues& column, const double* y, const double* first, const double* second,
                       std::int32_t* band, int count) const;
+    // Whether the plane points of a column at x and rows at y[0..count)
+    // (the reference's, exact) all lie outside the band.
+    bool planeBoxOutside(double x, const double* y, int count) const;
 
     // One pixel's |d - W| in doubles and the bound on its distance from the
     // reference's; decided is false where a sine argument was beyond the
@@ -66,10 +69,20 @@ private:
                   int);
     int (*pointBands_)(const Constants&, const double*, const double*, const std::int32_t*, const std::int32_t*,
                        std::int32_t*, int);
+    // Whether every point of a box of offsets [dx0, dx1] x [dy0, dy1] with
+    // these warp bases is outside the band.
+    bool (*boxOutside_)(const Constants&, double, double, double, double, double, double);
+    // The same for a box of plane points, without rotation.
+    bool (*planeOutside_)(const Constants&, double, double, double, double, double, double);
     Constants k_;
 };
 
 // Pixels the doubles left undecided, for benchmarks and tests to report.
 inline std::atomic<long> undecidedPixels{0};
+// Blocks of pixels proved outside the band before any was evaluated, and
+// all blocks looked at, for benchmarks and tests to report.
+inline std::atomic<long> blocksSkipped{0}, blocksSeen{0};
+// Off: every pixel is evaluated, for tests and benchmarks to compare with.
+inline std::atomic<bool> skipOutsideBlocksOn{true};
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 // (render/exact_pass.md). Shared by the field's two vector kernels.
 #include "render/certified_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::certified {
@@ -31,13 +32,15 @@ struct RingTerms {
 [[gnu::always_inline]] inline RingTerms ringTerms(const Constants& k, Bounded X, Bounded Y, Bounded p, Bounded q)
 {
     const double a1 = k.XM1 * X.value, a2 = k.XM2 * p.value, b1 = k.YM1 * Y.value, b2 = k.YM2 * q.value;
-    const double ea = std::fabs(k.XM1) * X.error + std::fabs(k.XM2) * p.error + (std::fabs(a1) + std::fabs(a2)) * 0x1p-52;
-    const double eb = std::fabs(k.YM1) * Y.error + std::fabs(k.YM2) * q.error + (std::fabs(b1) + std::fabs(b2)) * 0x1p-52;
+    const double ea =
+        std::fabs(k.XM1) * X.error + std::fabs(k.XM2) * p.error + (std::fabs(a1) + std::fabs(a2)) * 0x1p-52;
+    const double eb =
+        std::fabs(k.YM1) * Y.error + std::fabs(k.YM2) * q.error + (std::fabs(b1) + std::fabs(b2)) * 0x1p-52;
     return {a1 - a2, b1 - b2, ea, eb};
 }
 
 [[gnu::always_inline]] inline CertifiedField::Estimate ringEstimate(const Constants& k, const RingTerms& t,
-                                                                     bool decided)
+                                                                    bool decided)
 {
     const double d = std::sqrt(t.a * t.a + t.b * t.b);
     const double u = std::fabs(d - k.W);
@@ -45,8 +48,8 @@ struct RingTerms {
     return {u, error, decided};
 }
 
-[[gnu::always_inline]] inline CertifiedField::Estimate ringEstimate(const Constants& k, Bounded X, Bounded Y,
-                                                                     Bounded p, Bounded q, bool decided)
+[[gnu::always_inline]] inline CertifiedField::Estimate ringEstimate(const Constants& k, Bounded X, Bounded Y, Bounded p,
+                                                                    Bounded q, bool decided)
 {
     return ringEstimate(k, ringTerms(k, X, Y, p, q), decided);
 }
@@ -92,6 +95,117 @@ template <class Terms>
             for (int m = n; m < n + squareBlock; ++m) out[m] = -1;
     }
     for (; n < count; ++n) out[n] = band(n);
+}
+
+// Where P and Q can lie whatever the sines: centre and radius, from
+// |sin|, |cos| <= 1 (and |sin cos| <= 1/2), widened for the roundings.
+struct Range {
+    double centre, radius;
+};
+template <int Style>
+[[gnu::always_inline]] inline void warpRange([[maybe_unused]] const Constants& k, double bx, double by, Range& p,
+                                             Range& q)
+{
+    constexpr double widen = 1 + 0x1p-40;
+    if constexpr (Style == 0) {
+        p = {0, 0};  // no warp
+        q = {0, 0};
+    } else if constexpr (Style == 1 || Style == 3) {
+        p = {bx, std::fabs(bx) * widen};
+        q = {by, std::fabs(by) * widen};
+    } else if constexpr (Style == 2) {
+        p = {bx, std::fabs(k.G)};  // Round(v) with |v| <= |G|, G a whole number
+        q = {by, std::fabs(k.G)};
+    } else {
+        p = {bx / 2, bx / 2 * widen};
+        q = {0, bx / 2 * widen};
+    }
+}
+
+// Outside the band for any P and Q in their ranges: the box of (a, b) they
+// allow lies, with the roundings, farther than F - 1/2 from the ring.
+template <int Style>
+[[gnu::always_inline]] inline bool outsideWhateverTheSines(const Constants& k, Bounded x, Bounded y, double bx,
+                                                           double by)
+{
+    Range p{0, 0}, q{0, 0};
+    warpRange<Style>(k, bx, by, p, q);
+    const double a1 = k.XM1 * x.value, a2 = k.XM2 * p.centre, b1 = k.YM1 * y.value, b2 = k.YM2 * q.centre;
+    const double ar = std::fabs(k.XM2) * p.radius + std::fabs(k.XM1) * x.error +
+                      (std::fabs(a1) + std::fabs(a2) + std::fabs(k.XM2) * p.radius) * 0x1p-50;
+    const double br = std::fabs(k.YM2) * q.radius + std::fabs(k.YM1) * y.error +
+                      (std::fabs(b1) + std::fabs(b2) + std::fabs(k.YM2) * q.radius) * 0x1p-50;
+    const double ac = std::fabs(a1 - a2), bc = std::fabs(b1 - b2);
+    const double gapA = ac > ar ? ac - ar : 0.0, gapB = bc > br ? bc - br : 0.0;
+    const double nearest = std::sqrt(gapA * gapA + gapB * gapB);
+    const double farthest = std::sqrt((ac + ar) * (ac + ar) + (bc + br) * (bc + br));
+    const double fromRing = k.W < nearest ? nearest - k.W : k.W > farthest ? k.W - farthest : 0.0;
+    return fromRing - (farthest + std::fabs(k.W) + 1) * 0x1p-49 > k.F - 0.5;
+}
+
+// Blocks of pixels whose plane points provably all lie outside the band,
+// whatever the warp's sines, are not evaluated: their band distances are -1,
+// as evaluating them would give. Most of a pass's pixels lie far from its ring.
+constexpr int skipBlock = 64;
+
+// The plane points of the pixels in the box [dx0, dx1] x [dy0, dy1] of
+// offsets from the origin: X and Y are affine in dx and dy, so they lie
+// within the box's spread of the centre's, which carries the roundings of
+// the box's farthest point.
+[[gnu::always_inline]] inline void planeBox(const Constants& k, double dx0, double dx1, double dy0, double dy1,
+                                            Bounded& X, Bounded& Y)
+{
+    const double cx = 0.5 * (dx0 + dx1), cy = 0.5 * (dy0 + dy1);
+    const double hx = 0.5 * (dx1 - dx0), hy = 0.5 * (dy1 - dy0);
+    const double c = std::fabs(k.cosA), s = std::fabs(k.sinA);
+    const double spreadX = k.zoom * (c * hx + s * hy), spreadY = k.zoom * (c * hy + s * hx);
+    const double reach = k.zoom * (std::fabs(cx) + hx + std::fabs(cy) + hy);
+    X.value = k.zoom * (k.cosA * cx - k.sinA * cy) + k.Ox;
+    Y.value = k.zoom * (k.cosA * cy + k.sinA * cx) + k.Oy;
+    X.error = spreadX * (1 + 0x1p-40) + (reach + std::fabs(X.value) + spreadX) * 0x1p-48;
+    Y.error = spreadY * (1 + 0x1p-40) + (reach + std::fabs(Y.value) + spreadY) * 0x1p-48;
+}
+
+// Runs evaluate(first, n), which returns how many it left undecided, on the
+// runs of blocks outside(first, n) does not prove outside the band, and
+// gives the others -1. Returns how many are undecided. Style 0's pixels cost
+// less to evaluate than a block's proof: it evaluates them all.
+template <class Outside, class Evaluate>
+[[gnu::always_inline]] inline int skipOutsideBlocks(int style, int count, std::int32_t* band, Outside outside,
+                                                    Evaluate evaluate)
+{
+    if (style == 0 || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return evaluate(0, count);
+    int undecided = 0, pending = 0, skipped = 0;
+    for (int first = 0; first < count; first += skipBlock) {
+        const int n = std::min(skipBlock, count - first);
+        if (!outside(first, n)) continue;
+        if (first > pending) undecided += evaluate(pending, first - pending);
+        std::fill_n(band + first, n, -1);
+        pending = first + n;
+        ++skipped;
+    }
+    if (count > pending) undecided += evaluate(pending, count - pending);
+    blocksSkipped.fetch_add(skipped, std::memory_order_relaxed);
+    blocksSeen.fetch_add((count + skipBlock - 1) / skipBlock, std::memory_order_relaxed);
+    return undecided;
+}
+
+// The smallest and largest of n values.
+[[gnu::always_inline]] inline void extent(const double* values, int n, double& low, double& high)
+{
+    low = high = values[0];
+    for (int m = 1; m < n; ++m) {
+        low = std::min(low, values[m]);
+        high = std::max(high, values[m]);
+    }
+}
+
+// Whether n warp bases are all the first's.
+[[gnu::always_inline]] inline bool sameBases(const std::int32_t* bx, const std::int32_t* by, int n)
+{
+    bool same = true;
+    for (int m = 1; m < n; ++m) same &= (bx[m] == bx[0]) & (by[m] == by[0]);
+    return same;
 }
 
 }  // namespace velto::certified
