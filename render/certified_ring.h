@@ -168,13 +168,16 @@ constexpr int skipBlock = 64;
 
 // Runs evaluate(first, n), which returns how many it left undecided, on the
 // runs of blocks outside(first, n) does not prove outside the band, and
-// gives the others -1. Returns how many are undecided. Style 0's pixels cost
-// less to evaluate than a block's proof: it evaluates them all.
+// gives the others -1. Returns how many are undecided. It pays for styles
+// 2 and 3 (four and three sines a pixel); the pixels of styles 0, 1 (often
+// from terms shared by a column and a row) and 4 cost less than the proofs
+// of their blocks, measured on typical pictures: they are all evaluated.
 template <class Outside, class Evaluate>
 [[gnu::always_inline]] inline int skipOutsideBlocks(int style, int count, std::int32_t* band, Outside outside,
                                                     Evaluate evaluate)
 {
-    if (style == 0 || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return evaluate(0, count);
+    const bool pays = style == 2 || style == 3;
+    if (!pays || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return evaluate(0, count);
     int undecided = 0, pending = 0, skipped = 0;
     for (int first = 0; first < count; first += skipBlock) {
         const int n = std::min(skipBlock, count - first);
