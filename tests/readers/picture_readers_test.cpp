@@ -56,11 +56,13 @@ struct SavedPicture {
 };
 
 // A picture drawn and saved: passes of style, now and then Random, the
-// cursor moving over the picture at every pixel.
-SavedPicture save(const TempDir& folder, const std::string& name, int style, int passes)
+// cursor moving over the picture at every pixel. On more threads than one,
+// the helpers take the cursor as last read, so how many readings differ
+// depends on how the threads were scheduled.
+SavedPicture save(const TempDir& folder, const std::string& name, int style, int passes, int threads = 2)
 {
     RestlessCursorHost host;
-    PictureDocument document(std::make_unique<SettingsInMemory>(), host, 2);
+    PictureDocument document(std::make_unique<SettingsInMemory>(), host, threads);
     document.start(17);
     document.chooseStyle(style);
     for (int k = 0; k < passes; ++k) document.pass(k % 50 == 0 ? PassKind::Random : PassKind::Draw);
@@ -76,9 +78,8 @@ TEST(PictureReaders, SavedPicturesOpenEverywhereWithTheProgramsPixels)
 {
     TempDir folder;
     const std::vector<SavedPicture> pictures{
-        save(folder, "small.png", 1, 3),
-        save(folder, "long.png", 1, static_cast<int>(maxRecordedPasses) - 1),
-        save(folder, "following.png", 4, 2),
+        save(folder, "small.png", 1, 3), save(folder, "long.png", 1, static_cast<int>(maxRecordedPasses) - 1),
+        save(folder, "following.png", 4, 2, 1),  // a reading of its own at every pixel, however busy the machine
     };
     // The two long records are past what a text chunk may hold for common
     // readers: they are carried aside, and read back whole.
