@@ -20,13 +20,45 @@ struct Gathered {
     std::vector<int> column;
     std::vector<double> dx, dy;
     std::vector<std::int32_t> bx, by, band, red, green, blue;
-
     void resize(std::size_t n)
     {
         for (auto* v : {&bx, &by, &band, &red, &green, &blue}) v->resize(n);
         column.resize(n);
         dx.resize(n);
         dy.resize(n);
+    }
+};
+
+// A frame row's points, the canvas pixels they fall in, and their offsets
+// from the origin of the last pass that drew them all: passes keep their
+// origin until it is moved, so the offsets (each a difference in extended
+// precision rounded to a double) are made once for the passes that share it.
+struct RowPoints {
+    std::vector<CameraPoint> points;
+    std::int32_t firstPixel = 0, lastPixel = 0;
+    std::vector<double> dx, dy;
+    std::optional<std::pair<std::int32_t, std::int32_t>> origin;
+
+    void take(const CameraView& view, int j, int width)
+    {
+        points.resize(static_cast<std::size_t>(width));
+        for (int i = 0; i < width; ++i) points[static_cast<std::size_t>(i)] = view.at(i, j);
+        const auto [lowest, highest] = std::minmax_element(
+            points.begin(), points.end(), [](const CameraPoint& a, const CameraPoint& b) { return a.pixel < b.pixel; });
+        firstPixel = lowest->pixel;
+        lastPixel = highest->pixel;
+        origin.reset();
+    }
+    void offsetsFrom(std::int32_t cx, std::int32_t cy)
+    {
+        if (origin == std::pair{cx, cy}) return;
+        dx.resize(points.size());
+        dy.resize(points.size());
+        for (std::size_t n = 0; n < points.size(); ++n) {
+            dx[n] = static_cast<double>(points[n].x - cx);
+            dy[n] = static_cast<double>(points[n].y - cy);
+        }
+        origin = std::pair{cx, cy};
     }
 };
 
@@ -37,61 +69,85 @@ CursorPoint cursorAt(const PassRecord& record, const std::vector<std::int32_t>& 
 }
 
 template <int Style>
-void drawPassOnRow(const FrameRenderer::DrawnPass& pass, const std::vector<CameraPoint>& points, std::int32_t from,
-                   std::int32_t to, std::int32_t* planes, Gathered& g)
+void drawPassOnRow(const FrameRenderer::DrawnPass& pass, RowPoints& row, std::int32_t from, std::int32_t to,
+                   std::int32_t* planes, Gathered& g)
 {
     const PassRecord& record = pass.record;
     const PassValues& v = record.values;
+    const std::vector<CameraPoint>& points = row.points;
     const int width = static_cast<int>(points.size());
     to = std::min(to, record.outcome.stopPixel);
     g.resize(points.size());
+    // A pass that draws every point of the row (most do) takes the row's
+    // offsets and works on its planes where they are; else its points are
+    // gathered, and put back after.
+    const bool every = from <= row.firstPixel && row.lastPixel < to;
     int count = 0;
-    for (int i = 0; i < width; ++i) {
-        const CameraPoint& p = points[static_cast<std::size_t>(i)];
-        if (p.pixel < from || p.pixel >= to) continue;
-        g.column[count] = i;
-        g.dx[count] = static_cast<double>(p.x - v.Cx);
-        g.dy[count] = static_cast<double>(p.y - v.Cy);
-        if constexpr (Style == 4) {
-            const CursorPoint reading = cursorAt(record, pass.cursorEnds, p.pixel);
-            g.bx[count] = std::max(1, reading.x);
-            g.by[count] = std::max(1, reading.y);
-        } else {
-            g.bx[count] = v.Bx;
-            g.by[count] = v.By;
+    const double* dx = g.dx.data();
+    const double* dy = g.dy.data();
+    if (every) {
+        row.offsetsFrom(v.Cx, v.Cy);
+        dx = row.dx.data();
+        dy = row.dy.data();
+        count = width;
+        for (int i = 0; i < width; ++i) g.column[i] = i;
+    } else {
+        for (int i = 0; i < width; ++i) {
+            const CameraPoint& p = points[static_cast<std::size_t>(i)];
+            if (p.pixel < from || p.pixel >= to) continue;
+            g.column[count] = i;
+            g.dx[count] = static_cast<double>(p.x - v.Cx);
+            g.dy[count] = static_cast<double>(p.y - v.Cy);
+            ++count;
         }
-        g.red[count] = planes[i];
-        g.green[count] = planes[width + i];
-        g.blue[count] = planes[2 * width + i];
-        ++count;
     }
     if (count == 0) return;
+    for (int n = 0; n < count; ++n) {
+        if constexpr (Style == 4) {
+            const CursorPoint reading = cursorAt(record, pass.cursorEnds, points[g.column[n]].pixel);
+            g.bx[n] = std::max(1, reading.x);
+            g.by[n] = std::max(1, reading.y);
+        } else {
+            g.bx[n] = v.Bx;
+            g.by[n] = v.By;
+        }
+    }
+    std::int32_t* red = every ? planes : g.red.data();
+    std::int32_t* green = every ? planes + width : g.green.data();
+    std::int32_t* blue = every ? planes + 2 * width : g.blue.data();
+    if (!every)
+        for (int n = 0; n < count; ++n) {
+            const int i = g.column[n];
+            red[n] = planes[i];
+            green[n] = planes[width + i];
+            blue[n] = planes[2 * width + i];
+        }
     const Field& field = pass.field;
     if (!pass.canFail && !v.drawn) {
         // Not drawn and unable to fail: every point takes the canvas colour.
-        clearColumnPlanes(v, count, g.red.data(), g.green.data(), g.blue.data());
+        clearColumnPlanes(v, count, red, green, blue);
     } else if (!pass.canFail) {
-        certifiedPointBands<Style>(field, *pass.certified, g.dx.data(), g.dy.data(), g.bx.data(), g.by.data(),
-                                   g.band.data(), count);
-        commitColumnPlanes(v, *pass.step, g.band.data(), count, g.red.data(), g.green.data(), g.blue.data());
+        certifiedPointBands<Style>(field, *pass.certified, dx, dy, g.bx.data(), g.by.data(), g.band.data(), count);
+        commitColumnPlanes(v, *pass.step, g.band.data(), count, red, green, blue);
     } else {
         // A point may fail where no canvas pixel did; it keeps its colour.
         for (int n = 0; n < count; ++n) {
             floating_point::clearErrors();
-            const std::int32_t band = exactBand<Style, FastTrig>(field, g.dx[n], g.dy[n], g.bx[n], g.by[n]);
+            const std::int32_t band = exactBand<Style, FastTrig>(field, dx[n], dy[n], g.bx[n], g.by[n]);
             if (floating_point::errorRaised()) continue;
             applyPassColour(v, band, [&](int c) -> std::int32_t& {
-                return c == 0 ? g.red[n] : c == 1 ? g.green[n] : g.blue[n];
+                return c == 0 ? red[n] : c == 1 ? green[n] : blue[n];
             });
         }
         floating_point::clearErrors();
     }
-    for (int n = 0; n < count; ++n) {
-        const int i = g.column[n];
-        planes[i] = g.red[n];
-        planes[width + i] = g.green[n];
-        planes[2 * width + i] = g.blue[n];
-    }
+    if (!every)
+        for (int n = 0; n < count; ++n) {
+            const int i = g.column[n];
+            planes[i] = red[n];
+            planes[width + i] = green[n];
+            planes[2 * width + i] = blue[n];
+        }
 }
 
 }  // namespace
@@ -161,18 +217,18 @@ void FrameRenderer::drawRows(int firstRow, int endRow, RecordProgress from, Reco
 {
     floating_point::setUp();
     const CameraView view(camera_, width_, height_);
-    std::vector<CameraPoint> points(static_cast<std::size_t>(width_));
+    RowPoints row;
     Gathered gathered;
     const std::size_t rowValues = std::size_t{3} * static_cast<std::size_t>(width_);
     for (int j = firstRow; j < endRow; ++j) {
-        for (int i = 0; i < width_; ++i) points[static_cast<std::size_t>(i)] = view.at(i, j);
+        row.take(view, j, width_);
         std::int32_t* planes = planes_.data() + rowValues * static_cast<std::size_t>(j);
         for (std::size_t p = from.passes; p <= to.passes && p < passes_.size(); ++p) {
             const std::int32_t first = p == from.passes ? from.stopPixel : 0;
             const std::int32_t end = p == to.passes ? to.stopPixel : passPixelCount;
             if (first >= end) continue;
             withWarpStyle(passes_[p].record.values.style,
-                          [&](auto style) { drawPassOnRow<style>(passes_[p], points, first, end, planes, gathered); });
+                          [&](auto style) { drawPassOnRow<style>(passes_[p], row, first, end, planes, gathered); });
         }
     }
     floating_point::clearErrors();
