@@ -29,11 +29,16 @@ struct Gathered {
     }
 };
 
+// About 48 MB of kept points at most: a 1024 x 1024 frame.
+constexpr long keptPointsLimit = 1L << 20;
+
+}  // namespace
+
 // A frame row's points, the canvas pixels they fall in, and their offsets
 // from the origin of the last pass that drew them all: passes keep their
 // origin until it is moved, so the offsets (each a difference in extended
 // precision rounded to a double) are made once for the passes that share it.
-struct RowPoints {
+struct FrameRenderer::RowPoints {
     std::vector<CameraPoint> points;
     std::int32_t firstPixel = 0, lastPixel = 0;
     std::vector<double> dx, dy;
@@ -62,6 +67,8 @@ struct RowPoints {
     }
 };
 
+namespace {
+
 CursorPoint cursorAt(const PassRecord& record, const std::vector<std::int32_t>& ends, std::int32_t pixel)
 {
     const auto run = std::upper_bound(ends.begin(), ends.end(), pixel) - ends.begin();
@@ -69,8 +76,8 @@ CursorPoint cursorAt(const PassRecord& record, const std::vector<std::int32_t>& 
 }
 
 template <int Style>
-void drawPassOnRow(const FrameRenderer::DrawnPass& pass, RowPoints& row, std::int32_t from, std::int32_t to,
-                   std::int32_t* planes, Gathered& g)
+void drawPassOnRow(const FrameRenderer::DrawnPass& pass, FrameRenderer::RowPoints& row, std::int32_t from,
+                   std::int32_t to, std::int32_t* planes, Gathered& g)
 {
     const PassRecord& record = pass.record;
     const PassValues& v = record.values;
@@ -172,6 +179,8 @@ FrameRenderer::FrameRenderer(std::vector<PassRecord> passes, int width, int heig
     planes_.assign(std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
 }
 
+FrameRenderer::~FrameRenderer() = default;
+
 bool FrameRenderer::render(const Camera& camera, RecordProgress progress, std::uint8_t* rgb,
                            const std::atomic<bool>* cancel)
 {
@@ -183,7 +192,10 @@ bool FrameRenderer::render(const Camera& camera, RecordProgress progress, std::u
         std::fill(planes_.begin(), planes_.end(), 0);
         drawn_ = {};
         camera_ = camera;
+        keptRows_.clear();
     }
+    if (keptRows_.empty() && static_cast<long>(width_) * height_ <= keptPointsLimit)
+        keptRows_.resize(static_cast<std::size_t>(height_));
     const RecordProgress from = drawn_;
     const int tasks = (height_ + rowsPerTask - 1) / rowsPerTask;
     std::atomic<bool> stopped{false};
@@ -217,11 +229,18 @@ void FrameRenderer::drawRows(int firstRow, int endRow, RecordProgress from, Reco
 {
     floating_point::setUp();
     const CameraView view(camera_, width_, height_);
-    RowPoints row;
+    RowPoints own;
     Gathered gathered;
     const std::size_t rowValues = std::size_t{3} * static_cast<std::size_t>(width_);
     for (int j = firstRow; j < endRow; ++j) {
-        row.take(view, j, width_);
+        // Each row is one task's: its kept points are its own.
+        std::unique_ptr<RowPoints>* kept = keptRows_.empty() ? nullptr : &keptRows_[static_cast<std::size_t>(j)];
+        if (kept && !*kept) {
+            *kept = std::make_unique<RowPoints>();
+            (*kept)->take(view, j, width_);
+        }
+        if (!kept) own.take(view, j, width_);
+        RowPoints& row = kept ? **kept : own;
         std::int32_t* planes = planes_.data() + rowValues * static_cast<std::size_t>(j);
         for (std::size_t p = from.passes; p <= to.passes && p < passes_.size(); ++p) {
             const std::int32_t first = p == from.passes ? from.stopPixel : 0;

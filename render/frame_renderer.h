@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct RecordProgress {
 class FrameRenderer {
 public:
     FrameRenderer(std::vector<PassRecord> passes, int width, int height, WorkerPool& pool, int maxThreads = 0);
+    ~FrameRenderer();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -59,6 +61,8 @@ public:
         // Where each cursor run of a cursor-following pass ends, in canvas pixels.
         std::vector<std::int32_t> cursorEnds;
     };
+    // A row's camera points and their offsets from a pass's origin.
+    struct RowPoints;
 
 private:
     std::vector<DrawnPass> passes_;
@@ -68,6 +72,9 @@ private:
     Camera camera_;
     RecordProgress drawn_;
     std::vector<std::int32_t> planes_;  // [row][channel][column]
+    // The rows' points while the camera stands still (a growth film), for
+    // frames of up to about a million points; made when a row is first drawn.
+    std::vector<std::unique_ptr<RowPoints>> keptRows_;
 };
 
 }  // namespace velto
