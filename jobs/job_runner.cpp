@@ -7,6 +7,7 @@
 #include "jobs/job_file.h"
 #include "jobs/job_parts.h"
 #include "jobs/random_batch.h"
+#include "params/atomic_file.h"
 #include "params/velto_error.h"
 
 #include <atomic>
@@ -234,6 +235,12 @@ void discardJobParts(const Job& job)
 
 bool runJob(const Job& job, const JobRun& run)
 {
+    // A run killed while it wrote its output may have left that file's
+    // temporary beside it: resuming clears what no running process owns.
+    if (run.resume) {
+        removeStaleTemporaries(std::filesystem::path(job.output).parent_path().string());
+        removeStaleTemporaries(partsFolder(job));
+    }
     if (const auto* film = std::get_if<FilmWork>(&job.work); film && !film->frameFolder)
         return makeVideo(job, *film, run);
     // The parts take nine tenths of the time; putting them together the rest.

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -216,8 +218,22 @@ TEST_P(JobKinds, ResumingTrustsNoPartThatIsNotWholeOrNotTheJobs)
     ASSERT_TRUE(runSlice(other, 0, 1, runner.run(false)));
     std::filesystem::copy_file(partPath(other, 1), partPath(job, 1), std::filesystem::copy_options::overwrite_existing);
 
+    // A run killed while it wrote the output left that file's temporary
+    // beside it: resuming clears it, and leaves a living process's alone.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::filesystem::path folder = std::filesystem::path(job.output).parent_path();
+    const std::string name = "." + std::filesystem::path(job.output).filename().string() + ".tmp";
+    const std::string stale = (folder / (name + std::to_string(gone) + "_3")).string();
+    const std::string living = (folder / (name + std::to_string(::getppid()) + "_1")).string();
+    writeFile(stale, "half a picture");
+    writeFile(living, "being written");
+
     ASSERT_TRUE(runJob(job, runner.run(true)));
     EXPECT_EQ(readFile(job.output), bytes);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(living));
 }
 
 TEST_P(JobKinds, TheUsersFilesAreLeftAloneAndAGapIsRefused)
