@@ -160,7 +160,8 @@ bool VariationsWindow::showsTakenTile() const
 
 bool VariationsWindow::showsCurrentGrid()
 {
-    return !settle_.isActive() && !making() && (baseIsCurrent() || showsTakenTile()) && tileCount() == tilesWanted();
+    return !settle_.isActive() && !making() && (baseIsCurrent() || showsTakenTile()) &&
+           gridTilesAsked_ == tilesWanted();
 }
 
 void VariationsWindow::pictureChanged()
@@ -208,7 +209,7 @@ void VariationsWindow::makeGrid(std::uint32_t firstIndex)
         try {
             auto grid = std::make_shared<velto::CandidateGrid>(
                 velto::makeCandidateGrid(*base, choice, firstIndex, tiles, model_.document.workers, &cancel_));
-            QMetaObject::invokeMethod(this, [this, grid, generation] { showGrid(grid, generation); });
+            QMetaObject::invokeMethod(this, [this, grid, tiles, generation] { showGrid(grid, tiles, generation); });
         } catch (const std::exception& error) {
             const QString message = QString::fromStdString(error.what());
             QMetaObject::invokeMethod(this, [this, message, generation] { showFailure(message, generation); });
@@ -217,11 +218,12 @@ void VariationsWindow::makeGrid(std::uint32_t firstIndex)
     });
 }
 
-void VariationsWindow::showGrid(std::shared_ptr<velto::CandidateGrid> grid, unsigned generation)
+void VariationsWindow::showGrid(std::shared_ptr<velto::CandidateGrid> grid, int tilesAsked, unsigned generation)
 {
     if (generation != generation_) return;
     if (job_.joinable()) job_.join();
     grid_ = std::move(*grid);
+    gridTilesAsked_ = tilesAsked;
     while (QLayoutItem* item = tiles_->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -41,7 +41,9 @@ public:
     // Whether a grid is being made, and how many tiles show.
     bool making() const { return job_.joinable() && !jobDone_; }
     int tileCount() const { return static_cast<int>(grid_.tiles.size()); }
-    // Whether the grid shown is the whole grid of the picture as it is now.
+    // Whether the grid shown is the whole grid of the picture as it is now,
+    // at the size asked for (a tile none of whose tries changed the picture
+    // is left out of it).
     bool showsCurrentGrid();
     const velto::CandidateGrid& grid() const { return grid_; }
 
@@ -62,7 +64,7 @@ private:
     // the picture moved on.
     void makeGrid(std::uint32_t firstIndex);
     void stopJob();
-    void showGrid(std::shared_ptr<velto::CandidateGrid> grid, unsigned generation);
+    void showGrid(std::shared_ptr<velto::CandidateGrid> grid, int tilesAsked, unsigned generation);
     void showFailure(const QString& message, unsigned generation);
     void takeTile(int tile);
     void starTile(int tile);
@@ -86,6 +88,7 @@ private:
 
     std::shared_ptr<const velto::VariationBase> base_;
     velto::CandidateGrid grid_;
+    int gridTilesAsked_ = 0;  // the tiles the grid shown was made for
     std::thread job_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> jobDone_{false};
