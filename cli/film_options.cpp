@@ -131,11 +131,11 @@ FilmJob filmJobFrom(const QCommandLineParser& parser)
     const double shutter = decimalOption(parser, QStringLiteral("shutter"), 0.001, 1, composed.shutter.value_or(0));
     if (parser.isSet(QStringLiteral("time-samples")) && shutter == 0)
         throw UsageError("--time-samples needs --shutter S, the share of a frame the shutter is open");
-    const int timeSamples =
-        shutter > 0
-            ? static_cast<int>(numberOption(parser, QStringLiteral("time-samples"), 2,
-                                            static_cast<long long>(maxTimeSamples), composed.timeSamples.value_or(4)))
-            : 1;
+    const int timeSamples = shutter > 0
+                                ? static_cast<int>(numberOption(parser, QStringLiteral("time-samples"), 2,
+                                                                static_cast<long long>(maxTimeSamples),
+                                                                composed.timeSamples.value_or(defaultTimeSamples)))
+                                : 1;
 
     const std::string input = pathArgument(parser.positionalArguments().first());
     job.picture = madePictureTexts(input);

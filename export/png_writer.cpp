@@ -23,6 +23,17 @@ void appendToString(png_structp png, png_bytep data, png_size_t length)
 
 void noFlush(png_structp) {}
 
+// Canvas row r from the top (stored blue, green, red) as red, green, blue.
+void rgbRow(const Canvas& canvas, int r, std::uint8_t* out)
+{
+    const std::uint8_t* bgr = canvas.rowFromTop(r);
+    for (int x = 0; x < Canvas::size; ++x) {
+        out[3 * x] = bgr[3 * x + 2];
+        out[3 * x + 1] = bgr[3 * x + 1];
+        out[3 * x + 2] = bgr[3 * x];
+    }
+}
+
 // Encodes into memory; the only function that sees libpng's longjmp.
 // Returns false when libpng reported an error.
 bool encode(const Canvas& canvas, const PictureTexts* texts, std::string& out)
@@ -44,12 +55,7 @@ bool encode(const Canvas& canvas, const PictureTexts* texts, std::string& out)
     if (texts) addPictureChunks(png, info, *texts, defaultDotsPerInch);
     png_write_info(png, info);
     for (int r = 0; r < Canvas::size; ++r) {
-        const std::uint8_t* bgr = canvas.rowFromTop(r);
-        for (int x = 0; x < Canvas::size; ++x) {
-            row[3 * x] = bgr[3 * x + 2];
-            row[3 * x + 1] = bgr[3 * x + 1];
-            row[3 * x + 2] = bgr[3 * x];
-        }
+        rgbRow(canvas, r, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -63,15 +69,7 @@ bool encodeCanvasPng(const Canvas& canvas, const PictureTexts& texts, std::strin
 {
     if (packing == PngPacking::Small) return encode(canvas, &texts, bytes);
     std::vector<std::uint8_t> rgb(std::size_t{3} * Canvas::size * Canvas::size);
-    for (int r = 0; r < Canvas::size; ++r) {
-        const std::uint8_t* bgr = canvas.rowFromTop(r);
-        std::uint8_t* to = rgb.data() + std::size_t{3} * Canvas::size * r;
-        for (int x = 0; x < Canvas::size; ++x) {
-            to[3 * x] = bgr[3 * x + 2];
-            to[3 * x + 1] = bgr[3 * x + 1];
-            to[3 * x + 2] = bgr[3 * x];
-        }
-    }
+    for (int r = 0; r < Canvas::size; ++r) rgbRow(canvas, r, rgb.data() + std::size_t{Canvas::rowBytes} * r);
     bytes = packedPng(pngHeader(Canvas::size, Canvas::size, texts, defaultDotsPerInch), rgb.data(), Canvas::size,
                       Canvas::size);
     return true;

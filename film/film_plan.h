@@ -12,6 +12,8 @@ namespace velto {
 
 // Motion blur averages at most 16 moments of a frame's open shutter.
 inline constexpr std::size_t maxTimeSamples = 16;
+// Moments of an open shutter where none are asked for.
+inline constexpr int defaultTimeSamples = 4;
 
 // One frame of a film: where the camera is and how much of the record
 // shows; with motion blur, the cameras at the moments of its open shutter,

@@ -80,7 +80,8 @@ int CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, cons
 {
     const AxesFunction axes = forVectorSet(set_, axesByBaseline[style_], axesByAvx2[style_], axesByAvx512[style_]);
     return skipOutsideBlocks(
-        style_, count, band, [&](int from, int n) { return planeBoxOutside(column.coordinate, y + from, n); },
+        planeOutside_ != nullptr, count, band,
+        [&](int from, int n) { return planeBoxOutside(column.coordinate, y + from, n); },
         [&](int from, int n) { return axes(k_, column, y + from, first + from, second + from, band + from, n); });
 }
 

@@ -243,11 +243,20 @@ bool planeOutside(const Constants& k, double x0, double x1, double y0, double y1
     return outsideWhateverTheSines<Style>(k, X, Y, bx, by);
 }
 
+// Blocks are proved outside the band where that pays: styles 2 and 3 (four
+// and three sines a pixel). The pixels of styles 0, 1 (often from terms
+// shared by a column and a row) and 4 cost less than the proofs of their
+// blocks, measured on typical pictures: they are all evaluated.
 using BoxOutsideFunction = bool (*)(const Constants&, double, double, double, double, double, double);
-constexpr BoxOutsideFunction boxOutsideBy[] = {boxOutside<0>, boxOutside<1>, boxOutside<2>, boxOutside<3>,
-                                               boxOutside<4>};
-constexpr BoxOutsideFunction planeOutsideBy[] = {planeOutside<0>, planeOutside<1>, planeOutside<2>, planeOutside<3>,
-                                                 planeOutside<4>};
+BoxOutsideFunction boxOutsideFor(int style)
+{
+    return style == 2 ? boxOutside<2> : style == 3 ? boxOutside<3> : nullptr;
+}
+// Without rotation only styles 0 to 2 come: of them, 2.
+BoxOutsideFunction planeOutsideFor(int style)
+{
+    return style == 2 ? planeOutside<2> : nullptr;
+}
 
 }  // namespace
 
@@ -256,7 +265,7 @@ CertifiedField::CertifiedField(const Field& field, VectorSet set)
       bands_(forVectorSet(set, bandsByBaseline[style_], bandsByAvx2[style_], bandsByAvx512[style_])),
       pointBands_(
           forVectorSet(set, pointBandsByBaseline[style_], pointBandsByAvx2[style_], pointBandsByAvx512[style_])),
-      boxOutside_(boxOutsideBy[style_]), planeOutside_(planeOutsideBy[style_])
+      boxOutside_(boxOutsideFor(style_)), planeOutside_(planeOutsideFor(style_))
 {
     const PassValues& v = field.values();
     // A reciprocal of the value and, for bounds, its size rounded up; none
@@ -319,7 +328,7 @@ int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, c
         extent(dy + first, n, low, high);
         return sameBases(bx + first, by + first, n) && boxOutside_(k_, dx, dx, low, high, bx[first], by[first]);
     };
-    return skipOutsideBlocks(style_, count, band, outside, [&](int first, int n) {
+    return skipOutsideBlocks(boxOutside_ != nullptr, count, band, outside, [&](int first, int n) {
         const std::int32_t *x = bx + first, *y = by + first;
         return settleOutside(style_, k_, dx, dy + first, x, y, band + first, n,
                              bands_(k_, dx, dy + first, x, y, band + first, n));
@@ -335,7 +344,7 @@ int CertifiedField::bandsAt(const double* dx, const double* dy, const std::int32
         extent(dy + first, n, low, high);
         return sameBases(bx + first, by + first, n) && boxOutside_(k_, left, right, low, high, bx[first], by[first]);
     };
-    return skipOutsideBlocks(style_, count, band, outside, [&](int first, int n) {
+    return skipOutsideBlocks(boxOutside_ != nullptr, count, band, outside, [&](int first, int n) {
         const std::int32_t *x = bx + first, *y = by + first;
         return settleOutside(style_, k_, dx + first, dy + first, x, y, band + first, n,
                              pointBands_(k_, dx + first, dy + first, x, y, band + first, n));

@@ -70,9 +70,9 @@ private:
     int (*pointBands_)(const Constants&, const double*, const double*, const std::int32_t*, const std::int32_t*,
                        std::int32_t*, int);
     // Whether every point of a box of offsets [dx0, dx1] x [dy0, dy1] with
-    // these warp bases is outside the band.
+    // these warp bases is outside the band; null where no block is proved.
     bool (*boxOutside_)(const Constants&, double, double, double, double, double, double);
-    // The same for a box of plane points, without rotation.
+    // The same for a box of plane points, without rotation (or null).
     bool (*planeOutside_)(const Constants&, double, double, double, double, double, double);
     Constants k_;
 };

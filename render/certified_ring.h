@@ -107,10 +107,7 @@ template <int Style>
                                              Range& q)
 {
     constexpr double widen = 1 + 0x1p-40;
-    if constexpr (Style == 0) {
-        p = {0, 0};  // no warp
-        q = {0, 0};
-    } else if constexpr (Style == 1 || Style == 3) {
+    if constexpr (Style == 1 || Style == 3) {
         p = {bx, std::fabs(bx) * widen};
         q = {by, std::fabs(by) * widen};
     } else if constexpr (Style == 2) {
@@ -168,16 +165,13 @@ constexpr int skipBlock = 64;
 
 // Runs evaluate(first, n), which returns how many it left undecided, on the
 // runs of blocks outside(first, n) does not prove outside the band, and
-// gives the others -1. Returns how many are undecided. It pays for styles
-// 2 and 3 (four and three sines a pixel); the pixels of styles 0, 1 (often
-// from terms shared by a column and a row) and 4 cost less than the proofs
-// of their blocks, measured on typical pictures: they are all evaluated.
+// gives the others -1. Returns how many are undecided. Without proofs
+// (proves false), every pixel is evaluated.
 template <class Outside, class Evaluate>
-[[gnu::always_inline]] inline int skipOutsideBlocks(int style, int count, std::int32_t* band, Outside outside,
+[[gnu::always_inline]] inline int skipOutsideBlocks(bool proves, int count, std::int32_t* band, Outside outside,
                                                     Evaluate evaluate)
 {
-    const bool pays = style == 2 || style == 3;
-    if (!pays || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return evaluate(0, count);
+    if (!proves || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return evaluate(0, count);
     int undecided = 0, pending = 0, skipped = 0;
     for (int first = 0; first < count; first += skipBlock) {
         const int n = std::min(skipBlock, count - first);

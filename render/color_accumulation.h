@@ -12,12 +12,11 @@ namespace velto {
 // (fade - distance) / fade * strength / scale of the way, capped at 255 with
 // no lower limit. Integer sums wrap at 32 bits.
 // The same rule for a value held anywhere.
-std::int32_t newColorValue(std::int32_t current, std::int32_t maximum, std::int32_t fade,
-                           std::int32_t distance, std::int32_t strength, std::int32_t scale);
+std::int32_t newColorValue(std::int32_t current, std::int32_t maximum, std::int32_t fade, std::int32_t distance,
+                           std::int32_t strength, std::int32_t scale);
 
-std::int32_t getNewColorValueAt(const ColorPlanes& planes, int x, int y, std::int32_t maximum,
-                                int channel, std::int32_t fade, std::int32_t distance,
-                                std::int32_t strength, std::int32_t scale);
+std::int32_t getNewColorValueAt(const ColorPlanes& planes, int x, int y, std::int32_t maximum, int channel,
+                                std::int32_t fade, std::int32_t distance, std::int32_t strength, std::int32_t scale);
 
 // The colour rule of a pass for one pixel whose channel c is channel(c):
 // every channel becomes the canvas colour while nothing is drawn; otherwise

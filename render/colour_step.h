@@ -17,8 +17,8 @@ public:
     // Steps the channel values of `rows` pixels of a column toward the max
     // colours where ring[j] is in the band. Pixels the doubles cannot settle
     // are left as they are and marked in pending; returns how many.
-    int apply(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,
-              std::int32_t* blue, std::int32_t* pending) const;
+    int apply(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green, std::int32_t* blue,
+              std::int32_t* pending) const;
     // The whole rule for a column: the doubles, then the rule itself for the
     // few steps they leave open.
     void applyWithRule(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,

@@ -209,8 +209,7 @@ private:
     double style2Offset(double t, std::int32_t base) const;
 
     template <int Style, class Trig, class C>
-    void warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
-                     double& q) const;
+    void warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p, double& q) const;
 
     PassValues v_;
     SplitExtended cosA_;
@@ -289,8 +288,8 @@ std::int32_t Field::bandDistanceExact(double dx, double dy, std::int32_t bx, std
             // amplitude Bx times two sines.
             const long double ampP = fabsl(static_cast<long double>(bx));
             const long double ampQ = Style == 4 ? ampP : fabsl(static_cast<long double>(by));
-            band = decideBand<Style>(x, y, p, q, productDifference(ampP, p, largest),
-                                     productDifference(ampQ, q, largest));
+            band =
+                decideBand<Style>(x, y, p, q, productDifference(ampP, p, largest), productDifference(ampQ, q, largest));
         }
         return settleBand<Style>(band, dx, dy, bx, by);
     }
@@ -316,8 +315,7 @@ double Field::style2Offset(double t, std::int32_t base) const
 }
 
 template <int Style, class Trig, class C>
-void Field::warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p,
-                        double& q) const
+void Field::warpOffsets(double x, double y, std::int32_t bx, std::int32_t by, double& p, double& q) const
 {
     const long double X = x, Y = y, G = v_.G, Bx = bx, By = by;
     long double s1, c1, s2, c2;

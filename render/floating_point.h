@@ -14,8 +14,14 @@ void setUp();
 
 inline constexpr int errorFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
-inline void clearErrors() { std::feclearexcept(errorFlags); }
-inline bool errorRaised() { return std::fetestexcept(errorFlags) != 0; }
+inline void clearErrors()
+{
+    std::feclearexcept(errorFlags);
+}
+inline bool errorRaised()
+{
+    return std::fetestexcept(errorFlags) != 0;
+}
 
 // Throws Error with the message of the raised flag, if any.
 void throwIfError();

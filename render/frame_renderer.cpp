@@ -97,7 +97,6 @@ void drawPassOnRow(const FrameRenderer::DrawnPass& pass, FrameRenderer::RowPoint
         dx = row.dx.data();
         dy = row.dy.data();
         count = width;
-        for (int i = 0; i < width; ++i) g.column[i] = i;
     } else {
         for (int i = 0; i < width; ++i) {
             const CameraPoint& p = points[static_cast<std::size_t>(i)];
@@ -111,7 +110,8 @@ void drawPassOnRow(const FrameRenderer::DrawnPass& pass, FrameRenderer::RowPoint
     if (count == 0) return;
     for (int n = 0; n < count; ++n) {
         if constexpr (Style == 4) {
-            const CursorPoint reading = cursorAt(record, pass.cursorEnds, points[g.column[n]].pixel);
+            const int i = every ? n : g.column[n];
+            const CursorPoint reading = cursorAt(record, pass.cursorEnds, points[static_cast<std::size_t>(i)].pixel);
             g.bx[n] = std::max(1, reading.x);
             g.by[n] = std::max(1, reading.y);
         } else {

@@ -11,12 +11,12 @@ struct PassValues {
     std::int32_t Z = 700;             // zoom
     std::int32_t Ox = 0, Oy = 0;      // offsets
     std::int32_t style = 0;
-    std::int32_t G = 0;               // spaz value
-    std::int32_t Bx = 0, By = 0;      // warp bases (style 4 takes them from the cursor)
+    std::int32_t G = 0;           // spaz value
+    std::int32_t Bx = 0, By = 0;  // warp bases (style 4 takes them from the cursor)
     std::int32_t XM1 = 1, XM2 = 1, YM1 = 1, YM2 = 1;
-    std::int32_t W = 0;               // ring width
-    std::int32_t F = 0;               // fade value, the band's half-width
-    std::int32_t S = 1;               // strength
+    std::int32_t W = 0;  // ring width
+    std::int32_t F = 0;  // fade value, the band's half-width
+    std::int32_t S = 1;  // strength
     std::int32_t Mr = 0, Mg = 0, Mb = 0;
     std::int32_t BG = 0;
     bool drawn = false;

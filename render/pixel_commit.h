@@ -12,7 +12,7 @@ namespace velto {
 // the band) and writes their canvas bytes, for the pixels whose column-major
 // index comes before end. The canvas must show the planes' low bytes
 // already: a drawn pass rewrites only the bytes of its band's pixels.
-void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn,
-                   int end, ColorPlanes& planes, Canvas& canvas, VectorSet vectors);
+void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
+                   ColorPlanes& planes, Canvas& canvas, VectorSet vectors);
 
 }  // namespace velto

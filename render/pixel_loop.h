@@ -21,7 +21,7 @@ enum class TrigKind { Fast, X87, Plain };
 // How a pass computes; every choice gives the same picture.
 struct PassOptions {
     TrigKind trig = TrigKind::Fast;
-    int threads = 0;  // at most this many; 0: every core
+    int threads = 0;                      // at most this many; 0: every core
     VectorSet vectors = bestVectorSet();  // for the fast pass
 };
 
@@ -45,11 +45,9 @@ public:
 
     // A pass drawn live; a cursor-following one reads the cursor from host
     // and leaves each pixel's reading in readings().
-    PassOutcome run(const Field& field, ColorPlanes& planes, Canvas& canvas, WindowHost& host,
-                    PassOptions options);
+    PassOutcome run(const Field& field, ColorPlanes& planes, Canvas& canvas, WindowHost& host, PassOptions options);
     // A pass replayed from its record.
-    PassOutcome replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas,
-                       PassOptions options);
+    PassOutcome replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas, PassOptions options);
 
     const CursorPoint* readings() const { return readings_.data(); }
 

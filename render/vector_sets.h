@@ -23,7 +23,7 @@ Function forVectorSet(VectorSet set, Function baseline, Function avx2, Function 
 
 // Expands DEFINE(Set, Target) for each instruction set: Set names it,
 // Target is the function attribute that compiles for it.
-#define VELTO_FOR_EACH_VECTOR_SET(DEFINE)                                                                  \
-    DEFINE(Baseline, )                                                                                     \
-    DEFINE(Avx2, __attribute__((target("avx2"))))                                                         \
+#define VELTO_FOR_EACH_VECTOR_SET(DEFINE)                                                                              \
+    DEFINE(Baseline, )                                                                                                 \
+    DEFINE(Avx2, __attribute__((target("avx2"))))                                                                      \
     DEFINE(Avx512, __attribute__((target("avx512f"))))

@@ -23,10 +23,7 @@ public:
         if (followsCursor()) publish(host.cursorOverPicture());
     }
     // Replay: readings holds one reading per pixel of a cursor-following pass.
-    WarpBases(const PassValues& values, CursorPoint* readings)
-        : values_(values), host_(nullptr), readings_(readings)
-    {
-    }
+    WarpBases(const PassValues& values, CursorPoint* readings) : values_(values), host_(nullptr), readings_(readings) {}
 
     bool followsCursor() const { return values_.style == 4; }
 
@@ -92,8 +89,7 @@ private:
     void publish(CursorPoint point)
     {
         owned_ = point;
-        latest_.store((std::uint64_t{static_cast<std::uint32_t>(point.x)} << 32) |
-                          static_cast<std::uint32_t>(point.y),
+        latest_.store((std::uint64_t{static_cast<std::uint32_t>(point.x)} << 32) | static_cast<std::uint32_t>(point.y),
                       std::memory_order_relaxed);
     }
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int rates[] = {24, 25, 30, 50, 60};
 const char* const formats[] = {"mp4", "webm", "png"};
-constexpr int defaultTimeSamples = 4;
 
 }  // namespace
 
@@ -131,7 +130,7 @@ void FilmSettingsPanel::show(const velto::FlightSettings& settings, double secon
     antiAlias_->setValue(settings.antiAlias.value_or(1));
     perPass_->setValue(settings.framesPerPass.value_or(0));
     shutter_->setValue(settings.shutter.value_or(0));
-    timeSamples_->setValue(settings.timeSamples.value_or(defaultTimeSamples));
+    timeSamples_->setValue(settings.timeSamples.value_or(velto::defaultTimeSamples));
     timeSamples_->setEnabled(settings.shutter.value_or(0) > 0);
     seconds_->setValue(seconds);
     // A growing painting's film is as long as its growth.

@@ -328,7 +328,7 @@ std::vector<velto::FilmFrame> FilmStudio::plan(int width, int height) const
     const velto::FlightSettings& settings = flight.settings;
     const double shutter = settings.shutter.value_or(0);
     return velto::keyedFlightFrames(flight, model_.filmPasses(), framesPerSecond(), settings.seconds, shutter,
-                                    shutter > 0 ? settings.timeSamples.value_or(4) : 1);
+                                    shutter > 0 ? settings.timeSamples.value_or(velto::defaultTimeSamples) : 1);
 }
 
 int FilmStudio::frame() const
