@@ -50,6 +50,34 @@ template <int Style>
     return undecided;
 }
 
+// A block of rows of a column: X is exact, Y and the rows' warp terms lie
+// between their smallest and largest; style 1's sines are off by 2^-53.
+template <int Style>
+bool axesBlockOutside(const Constants& k, const CertifiedField::AxisValues& column, const double* y,
+                      const double* first, const double* second, int count)
+{
+    constexpr double widen = 1 + 0x1p-40;
+    const auto range = [&](const double* values) {
+        double low = 0, high = 0;
+        extent(values, count, low, high);
+        return Range{0.5 * (low + high), 0.5 * (high - low) * widen};
+    };
+    const Range rows = range(y), rowFirst = range(first);
+    const Bounded X{column.coordinate, 0}, Y{rows.centre, rows.radius};
+    if constexpr (Style == 1) {
+        constexpr double e = 0x1p-52;
+        const Range rowSecond = range(second);
+        const double bx = k.Bx, by = k.By;
+        const Range p{bx + column.first * (rowFirst.centre * bx),
+                      std::fabs(column.first * bx) * rowFirst.radius * widen + productError(bx, e, e, 2 * bx)};
+        const Range q{by - column.second * (rowSecond.centre * by),
+                      std::fabs(column.second * by) * rowSecond.radius * widen + productError(by, e, e, 2 * by)};
+        return outsideForRanges(k, X, Y, p, q);
+    } else {
+        return outsideForRanges(k, X, Y, {column.first, 0}, rowFirst);
+    }
+}
+
 using AxesFunction = int (*)(const Constants&, const CertifiedField::AxisValues&, const double*, const double*,
                              const double*, std::int32_t*, int);
 
@@ -70,19 +98,30 @@ VELTO_FOR_EACH_VECTOR_SET(VELTO_AXES_FOR)
 
 }  // namespace
 
+// Style 0 has its own test without square roots.
+CertifiedField::AxesBlockOutside CertifiedField::axesBlockOutsideFor(int style)
+{
+    return style == 1 ? axesBlockOutside<1> : style == 2 ? axesBlockOutside<2> : nullptr;
+}
+
 bool CertifiedField::takesAxes(int warpStyle)
 {
     return warpStyle >= 0 && warpStyle <= 2;
 }
 
 int CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, const double* y, const double* first,
-                                  const double* second, std::int32_t* band, int count) const
+                                  const double* second, std::int32_t* band, int total) const
 {
     const AxesFunction axes = forVectorSet(set_, axesByBaseline[style_], axesByAvx2[style_], axesByAvx512[style_]);
-    return skipOutsideBlocks(
-        planeOutside_ != nullptr, count, band,
-        [&](int from, int n) { return planeBoxOutside(column.coordinate, y + from, n); },
-        [&](int from, int n) { return axes(k_, column, y + from, first + from, second + from, band + from, n); });
+    const auto blocks = [&](int chunk, int count, std::int32_t* outside) {
+        for (int m = 0; m < count; ++m) {
+            const int from = chunk + m * skipBlock, n = std::min(skipBlock, total - from);
+            outside[m] = axesBlockOutside_(k_, column, y + from, first + from, second + from, n);
+        }
+    };
+    return skipOutsideBlocks(axesBlockOutside_ != nullptr, total, band, blocks, [&](int from, int n) {
+        return axes(k_, column, y + from, first + from, second + from, band + from, n);
+    });
 }
 
 }  // namespace velto

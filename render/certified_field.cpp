@@ -37,8 +37,19 @@ struct Sines {
     return base - rounded;
 }
 
-// The warp offsets P and Q of a pixel at (x, y), bounded.
-template <int Style>
+// Style 2's offset over a box of points: every rounding of a product within
+// its error of the centre's lies within half a unit more.
+[[gnu::always_inline]] inline Bounded spreadOffset(double base, double first, double second, double e1, double e2,
+                                                   double G)
+{
+    const double error = std::fabs(G) * (e1 + e2 + e1 * e2 + 0x1p-51) * (1 + 0x1p-20);
+    return {base - first * (second * G), error + 0.5};
+}
+
+// The warp offsets P and Q of a pixel at (x, y), bounded; with Spread, of
+// every point within x's and y's errors (style 2's roundings then widen the
+// bound instead of having to be certain).
+template <int Style, bool Spread = false>
 [[gnu::always_inline]] inline void warp(const Constants& k, Bounded x, Bounded y, double bx, double by, Bounded& p,
                                         Bounded& q, bool& decided)
 {
@@ -61,8 +72,13 @@ template <int Style>
         const Sines sB = sinesOf({tB, ex * (2 * ax + ex) * k.inverseGBx.bound + std::fabs(tB) * 0x1p-51}, decided);
         const Sines sC = sinesOf({tC, ey * k.halfInverseBy.bound + std::fabs(tC) * 0x1p-51}, decided);
         const Sines sD = sinesOf({tD, ey * (2 * ay + ey) * k.inverseGBy.bound + std::fabs(tD) * 0x1p-51}, decided);
-        p = {roundedOffset(bx, sA.value.cosine, sB.value.sine, sA.error, sB.error, k.G, decided), 0};
-        q = {roundedOffset(by, sC.value.sine, sD.value.sine, sC.error, sD.error, k.G, decided), 0};
+        if constexpr (Spread) {
+            p = spreadOffset(bx, sA.value.cosine, sB.value.sine, sA.error, sB.error, k.G);
+            q = spreadOffset(by, sC.value.sine, sD.value.sine, sC.error, sD.error, k.G);
+        } else {
+            p = {roundedOffset(bx, sA.value.cosine, sB.value.sine, sA.error, sB.error, k.G, decided), 0};
+            q = {roundedOffset(by, sC.value.sine, sD.value.sine, sC.error, sD.error, k.G, decided), 0};
+        }
     } else if constexpr (Style == 3) {
         const double inverse = k.inverseG.value, bound = k.inverseG.bound;
         const double tS = (x.value + y.value) * inverse, tP = (x.value * y.value) * inverse;
@@ -226,36 +242,68 @@ int settleOutside(int style, const Constants& k, Offsets dx, const double* dy, c
     return undecided;
 }
 
+// Outside the band for every point of a box of plane points: whatever the
+// sines, or from the warp at the box's centre, whose bounds carry the box's
+// spread as they carry a pixel's roundings (sines are 1-Lipschitz).
 template <int Style>
-bool boxOutside(const Constants& k, double dx0, double dx1, double dy0, double dy1, double bx, double by)
+[[gnu::always_inline]] inline bool boxOfPlanePointsOutside(const Constants& k, Bounded X, Bounded Y, double bx,
+                                                           double by)
 {
-    Bounded X, Y;
-    planeBox(k, dx0, dx1, dy0, dy1, X, Y);
-    return outsideWhateverTheSines<Style>(k, X, Y, bx, by);
+    bool decided = true;
+    Bounded p{0, 0}, q{0, 0};
+    warp<Style, true>(k, X, Y, bx, by, p, q, decided);
+    constexpr double widen = 1 + 0x1p-20;
+    return outsideWhateverTheSines<Style>(k, X, Y, bx, by) |
+           (decided & outsideForRanges(k, X, Y, {p.value, p.error * widen}, {q.value, q.error * widen}));
 }
 
-// Plane points exact as the reference computes them (without rotation).
 template <int Style>
-bool planeOutside(const Constants& k, double x0, double x1, double y0, double y1, double bx, double by)
+[[gnu::always_inline]] inline void boxesOutsideOfStyle(const Constants& k, const BlockBoxes& boxes, int blocks,
+                                                       std::int32_t* __restrict outside)
 {
-    const Bounded X{0.5 * (x0 + x1), 0.5 * (x1 - x0) * (1 + 0x1p-40)};
-    const Bounded Y{0.5 * (y0 + y1), 0.5 * (y1 - y0) * (1 + 0x1p-40)};
-    return outsideWhateverTheSines<Style>(k, X, Y, bx, by);
+    for (int m = 0; m < blocks; ++m) {
+        Bounded X, Y;
+        planeBox(k, boxes.dx0[m], boxes.dx1[m], boxes.dy0[m], boxes.dy1[m], X, Y);
+        outside[m] = boxes.sameBases[m] & boxOfPlanePointsOutside<Style>(k, X, Y, boxes.bx[m], boxes.by[m]);
+    }
 }
 
-// Blocks are proved outside the band where that pays: styles 2 and 3 (four
-// and three sines a pixel). The pixels of styles 0, 1 (often from terms
-// shared by a column and a row) and 4 cost less than the proofs of their
-// blocks, measured on typical pictures: they are all evaluated.
-using BoxOutsideFunction = bool (*)(const Constants&, double, double, double, double, double, double);
-BoxOutsideFunction boxOutsideFor(int style)
+// Style 0's pixels cost less than their blocks' proofs: it has none.
+using BoxesFunction = void (*)(const Constants&, const BlockBoxes&, int, std::int32_t*);
+#define VELTO_BOXES(Name, Target, Style)                                                                               \
+    Target void Name(const Constants& k, const BlockBoxes& boxes, int blocks, std::int32_t* outside)                   \
+    {                                                                                                                  \
+        boxesOutsideOfStyle<Style>(k, boxes, blocks, outside);                                                         \
+    }
+#define VELTO_BOXES_FOR(Set, Target)                                                                                   \
+    VELTO_BOXES(boxes1##Set, Target, 1)                                                                                \
+    VELTO_BOXES(boxes2##Set, Target, 2)                                                                                \
+    VELTO_BOXES(boxes3##Set, Target, 3)                                                                                \
+    VELTO_BOXES(boxes4##Set, Target, 4)                                                                                \
+    constexpr BoxesFunction boxesBy##Set[] = {nullptr, boxes1##Set, boxes2##Set, boxes3##Set, boxes4##Set};
+VELTO_FOR_EACH_VECTOR_SET(VELTO_BOXES_FOR)
+#undef VELTO_BOXES_FOR
+#undef VELTO_BOXES
+
+// The boxes of blocks of points from first on, each at dx (a column's) or
+// at its own offset dx[n]. The offsets run in order along the points (a
+// column's rows, a frame row's camera points), so a block's lie between
+// its first and its last.
+template <class Offsets>
+void fillBoxes(BlockBoxes& boxes, bool basesVary, Offsets dx, const double* dy, const std::int32_t* bx,
+               const std::int32_t* by, int first, int blocks, int count)
 {
-    return style == 2 ? boxOutside<2> : style == 3 ? boxOutside<3> : nullptr;
-}
-// Without rotation only styles 0 to 2 come: of them, 2.
-BoxOutsideFunction planeOutsideFor(int style)
-{
-    return style == 2 ? planeOutside<2> : nullptr;
+    for (int m = 0; m < blocks; ++m) {
+        const int from = first + m * skipBlock, last = std::min(from + skipBlock, count) - 1;
+        const double x0 = offsetAt(dx, from), x1 = offsetAt(dx, last);
+        boxes.dx0[m] = std::min(x0, x1);
+        boxes.dx1[m] = std::max(x0, x1);
+        boxes.dy0[m] = std::min(dy[from], dy[last]);
+        boxes.dy1[m] = std::max(dy[from], dy[last]);
+        boxes.bx[m] = bx[from];
+        boxes.by[m] = by[from];
+        boxes.sameBases[m] = !basesVary || sameBases(bx + from, by + from, last + 1 - from);
+    }
 }
 
 }  // namespace
@@ -265,7 +313,8 @@ CertifiedField::CertifiedField(const Field& field, VectorSet set)
       bands_(forVectorSet(set, bandsByBaseline[style_], bandsByAvx2[style_], bandsByAvx512[style_])),
       pointBands_(
           forVectorSet(set, pointBandsByBaseline[style_], pointBandsByAvx2[style_], pointBandsByAvx512[style_])),
-      boxOutside_(boxOutsideFor(style_)), planeOutside_(planeOutsideFor(style_))
+      boxesOutside_(forVectorSet(set, boxesByBaseline[style_], boxesByAvx2[style_], boxesByAvx512[style_])),
+      axesBlockOutside_(axesBlockOutsideFor(style_))
 {
     const PassValues& v = field.values();
     // A reciprocal of the value and, for bounds, its size rounded up; none
@@ -323,12 +372,12 @@ CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::i
 int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                           std::int32_t* band, int count) const
 {
-    const auto outside = [&](int first, int n) {
-        double low = 0, high = 0;
-        extent(dy + first, n, low, high);
-        return sameBases(bx + first, by + first, n) && boxOutside_(k_, dx, dx, low, high, bx[first], by[first]);
+    const auto boxes = [&](int first, int blocks, std::int32_t* outside) {
+        BlockBoxes box;
+        fillBoxes(box, style_ == 4, dx, dy, bx, by, first, blocks, count);
+        boxesOutside_(k_, box, blocks, outside);
     };
-    return skipOutsideBlocks(boxOutside_ != nullptr, count, band, outside, [&](int first, int n) {
+    return skipOutsideBlocks(boxesOutside_ != nullptr, count, band, boxes, [&](int first, int n) {
         const std::int32_t *x = bx + first, *y = by + first;
         return settleOutside(style_, k_, dx, dy + first, x, y, band + first, n,
                              bands_(k_, dx, dy + first, x, y, band + first, n));
@@ -338,24 +387,16 @@ int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, c
 int CertifiedField::bandsAt(const double* dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                             std::int32_t* band, int count) const
 {
-    const auto outside = [&](int first, int n) {
-        double left = 0, right = 0, low = 0, high = 0;
-        extent(dx + first, n, left, right);
-        extent(dy + first, n, low, high);
-        return sameBases(bx + first, by + first, n) && boxOutside_(k_, left, right, low, high, bx[first], by[first]);
+    const auto boxes = [&](int first, int blocks, std::int32_t* outside) {
+        BlockBoxes box;
+        fillBoxes(box, style_ == 4, dx, dy, bx, by, first, blocks, count);
+        boxesOutside_(k_, box, blocks, outside);
     };
-    return skipOutsideBlocks(boxOutside_ != nullptr, count, band, outside, [&](int first, int n) {
+    return skipOutsideBlocks(boxesOutside_ != nullptr, count, band, boxes, [&](int first, int n) {
         const std::int32_t *x = bx + first, *y = by + first;
         return settleOutside(style_, k_, dx + first, dy + first, x, y, band + first, n,
                              pointBands_(k_, dx + first, dy + first, x, y, band + first, n));
     });
-}
-
-bool CertifiedField::planeBoxOutside(double x, const double* y, int count) const
-{
-    double low = 0, high = 0;
-    extent(y, count, low, high);
-    return planeOutside_(k_, x, x, low, high, k_.Bx, k_.By);
 }
 
 }  // namespace velto

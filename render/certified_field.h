@@ -8,6 +8,10 @@
 
 namespace velto {
 
+namespace certified {
+struct BlockBoxes;
+}
+
 // The field of a pass that cannot fail, evaluated in doubles with a bound on
 // the distance from the reference (the C library's sine, extended
 // precision) carried along: a pixel is decided only where the bound proves
@@ -36,9 +40,6 @@ public:
     static bool takesAxes(int warpStyle);
     int bandsFromAxes(const AxisValues& column, const double* y, const double* first, const double* second,
                       std::int32_t* band, int count) const;
-    // Whether the plane points of a column at x and rows at y[0..count)
-    // (the reference's, exact) all lie outside the band.
-    bool planeBoxOutside(double x, const double* y, int count) const;
 
     // One pixel's |d - W| in doubles and the bound on its distance from the
     // reference's; decided is false where a sine argument was beyond the
@@ -69,11 +70,15 @@ private:
                   int);
     int (*pointBands_)(const Constants&, const double*, const double*, const std::int32_t*, const std::int32_t*,
                        std::int32_t*, int);
-    // Whether every point of a box of offsets [dx0, dx1] x [dy0, dy1] with
-    // these warp bases is outside the band; null where no block is proved.
-    bool (*boxOutside_)(const Constants&, double, double, double, double, double, double);
-    // The same for a box of plane points, without rotation (or null).
-    bool (*planeOutside_)(const Constants&, double, double, double, double, double, double);
+    // Whether each of a chunk of blocks of points is outside the band
+    // (render/certified_ring.h); null where no block is proved.
+    void (*boxesOutside_)(const Constants&, const certified::BlockBoxes&, int, std::int32_t*);
+    // Whether a block of rows of a column without rotation, from their
+    // axis values, is outside the band; null where no block is proved.
+    using AxesBlockOutside = bool (*)(const Constants&, const AxisValues&, const double*, const double*, const double*,
+                                      int);
+    static AxesBlockOutside axesBlockOutsideFor(int style);
+    AxesBlockOutside axesBlockOutside_;
     Constants k_;
 };
 

@@ -119,14 +119,11 @@ template <int Style>
     }
 }
 
-// Outside the band for any P and Q in their ranges: the box of (a, b) they
-// allow lies, with the roundings, farther than F - 1/2 from the ring.
-template <int Style>
-[[gnu::always_inline]] inline bool outsideWhateverTheSines(const Constants& k, Bounded x, Bounded y, double bx,
-                                                           double by)
+// Outside the band for every plane point within x and y and every P and Q
+// in their ranges: the box of (a, b) they allow lies, with the roundings,
+// farther than F - 1/2 from the ring.
+[[gnu::always_inline]] inline bool outsideForRanges(const Constants& k, Bounded x, Bounded y, Range p, Range q)
 {
-    Range p{0, 0}, q{0, 0};
-    warpRange<Style>(k, bx, by, p, q);
     const double a1 = k.XM1 * x.value, a2 = k.XM2 * p.centre, b1 = k.YM1 * y.value, b2 = k.YM2 * q.centre;
     const double ar = std::fabs(k.XM2) * p.radius + std::fabs(k.XM1) * x.error +
                       (std::fabs(a1) + std::fabs(a2) + std::fabs(k.XM2) * p.radius) * 0x1p-50;
@@ -140,10 +137,20 @@ template <int Style>
     return fromRing - (farthest + std::fabs(k.W) + 1) * 0x1p-49 > k.F - 0.5;
 }
 
+// Outside the band for any P and Q the style allows.
+template <int Style>
+[[gnu::always_inline]] inline bool outsideWhateverTheSines(const Constants& k, Bounded x, Bounded y, double bx,
+                                                           double by)
+{
+    Range p{0, 0}, q{0, 0};
+    warpRange<Style>(k, bx, by, p, q);
+    return outsideForRanges(k, x, y, p, q);
+}
+
 // Blocks of pixels whose plane points provably all lie outside the band,
 // whatever the warp's sines, are not evaluated: their band distances are -1,
 // as evaluating them would give. Most of a pass's pixels lie far from its ring.
-constexpr int skipBlock = 64;
+constexpr int skipBlock = 32;
 
 // The plane points of the pixels in the box [dx0, dx1] x [dy0, dy1] of
 // offsets from the origin: X and Y are affine in dx and dy, so they lie
@@ -163,23 +170,39 @@ constexpr int skipBlock = 64;
     Y.error = spreadY * (1 + 0x1p-40) + (reach + std::fabs(Y.value) + spreadY) * 0x1p-48;
 }
 
+// Blocks are proved a chunk at a time, in one loop the compiler vectorizes:
+// the boxes of offsets of up to blocksAtOnce blocks and their warp bases.
+constexpr int blocksAtOnce = 64;
+struct BlockBoxes {
+    double dx0[blocksAtOnce], dx1[blocksAtOnce], dy0[blocksAtOnce], dy1[blocksAtOnce];
+    double bx[blocksAtOnce], by[blocksAtOnce];
+    // Whether the block's pixels share their warp bases (they do, but for
+    // style 4 across a change of cursor reading); no proof otherwise.
+    std::int32_t sameBases[blocksAtOnce];
+};
+
 // Runs evaluate(first, n), which returns how many it left undecided, on the
-// runs of blocks outside(first, n) does not prove outside the band, and
-// gives the others -1. Returns how many are undecided. Without proofs
-// (proves false), every pixel is evaluated.
-template <class Outside, class Evaluate>
-[[gnu::always_inline]] inline int skipOutsideBlocks(bool proves, int count, std::int32_t* band, Outside outside,
+// runs of blocks that boxes(first, blocks, outside) does not prove outside
+// the band, and gives the others -1. Returns how many are undecided.
+// Without proofs (proves false), every pixel is evaluated.
+template <class Boxes, class Evaluate>
+[[gnu::always_inline]] inline int skipOutsideBlocks(bool proves, int count, std::int32_t* band, Boxes boxes,
                                                     Evaluate evaluate)
 {
     if (!proves || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return evaluate(0, count);
     int undecided = 0, pending = 0, skipped = 0;
-    for (int first = 0; first < count; first += skipBlock) {
-        const int n = std::min(skipBlock, count - first);
-        if (!outside(first, n)) continue;
-        if (first > pending) undecided += evaluate(pending, first - pending);
-        std::fill_n(band + first, n, -1);
-        pending = first + n;
-        ++skipped;
+    std::int32_t outside[blocksAtOnce];
+    for (int chunk = 0; chunk < count; chunk += skipBlock * blocksAtOnce) {
+        const int blocks = std::min(blocksAtOnce, (count - chunk + skipBlock - 1) / skipBlock);
+        boxes(chunk, blocks, outside);
+        for (int m = 0; m < blocks; ++m) {
+            if (!outside[m]) continue;
+            const int first = chunk + m * skipBlock, n = std::min(skipBlock, count - first);
+            if (first > pending) undecided += evaluate(pending, first - pending);
+            std::fill_n(band + first, n, -1);
+            pending = first + n;
+            ++skipped;
+        }
     }
     if (count > pending) undecided += evaluate(pending, count - pending);
     blocksSkipped.fetch_add(skipped, std::memory_order_relaxed);
@@ -187,22 +210,27 @@ template <class Outside, class Evaluate>
     return undecided;
 }
 
-// The smallest and largest of n values.
-[[gnu::always_inline]] inline void extent(const double* values, int n, double& low, double& high)
+// The smallest and largest of n values (kept in registers: low and high may
+// alias memory the values are in, for the compiler's knowledge).
+[[gnu::always_inline]] inline void extent(const double* __restrict values, int n, double& low, double& high)
 {
-    low = high = values[0];
+    double smallest = values[0], largest = values[0];
     for (int m = 1; m < n; ++m) {
-        low = std::min(low, values[m]);
-        high = std::max(high, values[m]);
+        smallest = std::min(smallest, values[m]);
+        largest = std::max(largest, values[m]);
     }
+    low = smallest;
+    high = largest;
 }
 
-// Whether n warp bases are all the first's.
-[[gnu::always_inline]] inline bool sameBases(const std::int32_t* bx, const std::int32_t* by, int n)
+// Whether n warp bases are all the first's (bits compared, so that the
+// loop vectorizes).
+[[gnu::always_inline]] inline bool sameBases(const std::int32_t* __restrict bx, const std::int32_t* __restrict by,
+                                             int n)
 {
-    bool same = true;
-    for (int m = 1; m < n; ++m) same &= (bx[m] == bx[0]) & (by[m] == by[0]);
-    return same;
+    std::int32_t differ = 0;
+    for (int m = 1; m < n; ++m) differ |= (bx[m] ^ bx[0]) | (by[m] ^ by[0]);
+    return differ == 0;
 }
 
 }  // namespace velto::certified

@@ -60,8 +60,8 @@ TEST(BlockSkipping, EveryFrontEndGivesTheBytesOfEveryPixelEvaluated)
     };
     const View views[] = {{0, 300, 0}, {17, 900, 37}, {-120, 40, -200}, {45, 1800, 350}};
     WorkerPool pool(2);
-    long skippedSomewhere = 0;
-    for (int style = 0; style <= 4; ++style)
+    for (int style = 0; style <= 4; ++style) {
+        long skipped = 0;
         for (const View& view : views) {
             const std::vector<PassRecord> passes = pictureOf(style, view.rotation, view.zoom, view.offset);
             const std::string where = "style " + std::to_string(style) + ", rotation " + std::to_string(view.rotation) +
@@ -95,7 +95,11 @@ TEST(BlockSkipping, EveryFrontEndGivesTheBytesOfEveryPixelEvaluated)
                 return rgb;
             };
             EXPECT_EQ(made(film, true), made(film, false)) << where;
-            skippedSomewhere += blocksSkipped.load() - before;
+            skipped += blocksSkipped.load() - before;
         }
-    EXPECT_GT(skippedSomewhere, 0) << "no block was proved outside the band";
+        // Style 0's pixels cost less than a proof: it proves none.
+        if (style != 0) {
+            EXPECT_GT(skipped, 0) << "style " << style << ": no block was proved outside the band";
+        }
+    }
 }
