@@ -21,6 +21,7 @@ namespace {
 struct ReplayedPass {
     std::size_t index = 0;
     const ColorPlanes *before = nullptr, *after = nullptr;
+    ChangedBlocks changed;
     bool drawnBefore = false, drawnAfter = false;
 };
 
@@ -46,7 +47,7 @@ bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel
     HandOff<ReplayedPass> steps(
         [&](ReplayedPass& replayed) {
             HistoryStep step{record.passes[replayed.index],
-                             PlaneDelta::between(*replayed.before, *replayed.after),
+                             PlaneDelta::between(*replayed.before, *replayed.after, replayed.changed),
                              panel,
                              panel,
                              style,
@@ -65,7 +66,7 @@ bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel
         after = before;
         replayPass(pass, after, canvas, loop);
         const bool drawnAfter = pass.outcome.completed() || pass.values.drawn;
-        steps.give({k, &before, &after, drawn, drawnAfter});
+        steps.give({k, &before, &after, loop.changedBlocks(), drawn, drawnAfter});
         drawn = drawnAfter;
         if (progress) progress(static_cast<double>(k + 1) / static_cast<double>(record.passes.size()));
     }

@@ -113,7 +113,7 @@ void PictureDocument::recordPass(HistoryStep step)
     // A pass that stopped before its pixels changed no pixel: nothing to undo.
     if (!draw.lastPass()) return;
     step.record = *draw.lastPass();
-    step.delta = PlaneDelta::between(planesBefore_, draw.colorPlanes);
+    step.delta = PlaneDelta::between(planesBefore_, draw.colorPlanes, draw.changedBlocks());
     step.panelAfter = captureParameters(params);
     step.drawnAfter = draw.canvasDrawn;
     history.push(std::move(step));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/canvas.h"
+#include "render/changed_blocks.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,9 @@ namespace velto {
 class PlaneDelta {
 public:
     PlaneDelta() = default;
-    static PlaneDelta between(const ColorPlanes& before, const ColorPlanes& after);
+    // The planes' difference, read only in the blocks a pass may have
+    // changed: they are taken to be equal everywhere else.
+    static PlaneDelta between(const ColorPlanes& before, const ColorPlanes& after, const ChangedBlocks& changed);
 
     // planes from before to after, and back.
     void apply(ColorPlanes& planes) const { replay(planes, +1); }
@@ -22,9 +25,11 @@ public:
 
     std::size_t bytes() const { return encoded_.capacity(); }
 
+    using Bytes = std::vector<std::uint8_t>;
+
 private:
     void replay(ColorPlanes& planes, int direction) const;
-    std::vector<std::uint8_t> encoded_;
+    Bytes encoded_;
 };
 
 }  // namespace velto

@@ -38,6 +38,9 @@ public:
     // The record of the last pass that reached its pixels, whether it
     // completed or failed; empty when the last pass stopped before them.
     const std::optional<PassRecord>& lastPass() const { return lastPass_; }
+    // Where the last pass that reached its pixels may have changed the
+    // planes; it left the rest.
+    const ChangedBlocks& changedBlocks() const { return pixelLoop_.changedBlocks(); }
     // How long the last pass's pixels took, for estimates of larger renders.
     double lastPassSeconds() const { return lastPassSeconds_; }
     void setPassOptions(PassOptions options) { options_ = options; }

@@ -35,11 +35,13 @@ void writeBandBytes(const std::int32_t* distances, int rows, const std::int32_t*
 }
 
 // Every pixel of a pass that is not drawn takes the canvas colour.
-void commitUndrawn(const PassValues& v, int firstColumn, int endColumn, int end, ColorPlanes& planes, Canvas& canvas)
+void commitUndrawn(const PassValues& v, int firstColumn, int endColumn, int end, ColorPlanes& planes, Canvas& canvas,
+                   ChangedBlocks& changed)
 {
     for (int i = firstColumn; i < endColumn; ++i) {
         const int rows = std::clamp(end - i * side, 0, side);
         clearColumnPlanes(v, rows, &planes.at(0, i, 0), &planes.at(1, i, 0), &planes.at(2, i, 0));
+        changed.columns[i] = ChangedBlocks::firstRows(rows);
     }
     paintColumns(planes, firstColumn, endColumn, end, canvas);
 }
@@ -47,9 +49,9 @@ void commitUndrawn(const PassValues& v, int firstColumn, int endColumn, int end,
 // A drawn pass moves only the pixels of its band. A band crosses a column
 // in a run or two of rows, so blocks of rows without any of them are
 // skipped; the blocks with some are marked, a bit each, per column.
-constexpr int blocksPerColumn = (side + bandBlock - 1) / bandBlock;
+constexpr int blocksPerColumn = ChangedBlocks::blocksPerColumn;
+static_assert(bandBlock == ChangedBlocks::rowsPerBlock);
 using BandBlocks = std::array<std::uint32_t, side>;
-static_assert(blocksPerColumn <= 32);
 
 int markBandBlocks(const std::int32_t* ring, int firstColumn, int endColumn, int end, BandBlocks& marked)
 {
@@ -69,15 +71,18 @@ int markBandBlocks(const std::int32_t* ring, int firstColumn, int endColumn, int
 }  // namespace
 
 void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
-                   ColorPlanes& planes, Canvas& canvas, VectorSet vectors)
+                   ColorPlanes& planes, Canvas& canvas, VectorSet vectors, ChangedBlocks& changed)
 {
     if (!v.drawn) {
-        commitUndrawn(v, firstColumn, endColumn, end, planes, canvas);
+        commitUndrawn(v, firstColumn, endColumn, end, planes, canvas, changed);
         return;
     }
+    BandBlocks& marked = changed.columns;
     // Nothing lies in a band of no width.
-    if (v.F <= 0) return;
-    BandBlocks marked;
+    if (v.F <= 0) {
+        std::fill(marked.begin() + firstColumn, marked.begin() + endColumn, 0);
+        return;
+    }
     const int withBand = markBandBlocks(ring, firstColumn, endColumn, end, marked);
     // A band scattered over most blocks is written faster row by row, after
     // the steps; else each block's bytes follow its steps.

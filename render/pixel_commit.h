@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/canvas.h"
+#include "render/changed_blocks.h"
 #include "render/pass_values.h"
 #include "render/vector_sets.h"
 
@@ -12,7 +13,9 @@ namespace velto {
 // the band) and writes their canvas bytes, for the pixels whose column-major
 // index comes before end. The canvas must show the planes' low bytes
 // already: a drawn pass rewrites only the bytes of its band's pixels.
+// Marks in changed, for these columns, the blocks of rows it may have
+// changed.
 void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
-                   ColorPlanes& planes, Canvas& canvas, VectorSet vectors);
+                   ColorPlanes& planes, Canvas& canvas, VectorSet vectors, ChangedBlocks& changed);
 
 }  // namespace velto

@@ -186,7 +186,7 @@ struct PassRun {
 
 template <class Trig, int Style>
 PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
-                              std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
+                              std::int32_t* ring, ColorPlanes& planes, Canvas& canvas, ChangedBlocks& changed)
 {
     const int threads = options.threads;
     const PassValues& v = field.values();
@@ -203,7 +203,7 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
             [&](int task) {
                 const int first = task * columnsPerTask, end = first + columnsPerTask;
                 run.template evaluate<Style>(first, end);
-                commitColumns(v, ring, first, end, pixelCount, planes, canvas, options.vectors);
+                commitColumns(v, ring, first, end, pixelCount, planes, canvas, options.vectors, changed);
             },
             threads);
         return {};
@@ -228,7 +228,7 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
         taskCount,
         [&](int task) {
             commitColumns(v, ring, task * columnsPerTask, (task + 1) * columnsPerTask, outcome.stopPixel, planes,
-                          canvas, options.vectors);
+                          canvas, options.vectors, changed);
         },
         threads);
     return outcome;
@@ -236,18 +236,21 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
 
 template <class Trig>
 PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options, std::int32_t* ring,
-                       ColorPlanes& planes, Canvas& canvas)
+                       ColorPlanes& planes, Canvas& canvas, ChangedBlocks& changed)
 {
     return withWarpStyle(field.values().style, [&](auto style) {
-        return drawPixelsOfStyle<Trig, style>(field, bases, pool, options, ring, planes, canvas);
+        return drawPixelsOfStyle<Trig, style>(field, bases, pool, options, ring, planes, canvas, changed);
     });
 }
 
 PassOutcome drawPixelsWith(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
-                           std::int32_t* ring, ColorPlanes& planes, Canvas& canvas)
+                           std::int32_t* ring, ColorPlanes& planes, Canvas& canvas, ChangedBlocks& changed)
 {
-    return options.trig == TrigKind::Plain ? drawPixels<PlainTrig>(field, bases, pool, options, ring, planes, canvas)
-                                           : drawPixels<FastTrig>(field, bases, pool, options, ring, planes, canvas);
+    // Columns a pass never reaches (one that throws) count as changed.
+    changed = ChangedBlocks::everywhere();
+    return options.trig == TrigKind::Plain
+               ? drawPixels<PlainTrig>(field, bases, pool, options, ring, planes, canvas, changed)
+               : drawPixels<FastTrig>(field, bases, pool, options, ring, planes, canvas, changed);
 }
 
 }  // namespace
@@ -285,7 +288,7 @@ PassOutcome PixelLoop::run(const Field& field, ColorPlanes& planes, Canvas& canv
                            PassOptions options)
 {
     WarpBases bases(field.values(), host, readingsFor(field.values()));
-    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas);
+    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas, changed_);
 }
 
 PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas, PassOptions options)
@@ -295,7 +298,7 @@ PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Can
     if (record.values.style == 4 && !decodeCursorRuns(record.cursor, record.outcome.stopPixel, readings))
         return {0, "The cursor readings do not cover the pass"};
     WarpBases bases(record.values, readings);
-    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas);
+    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas, changed_);
 }
 
 }  // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/canvas.h"
+#include "render/changed_blocks.h"
 #include "render/field.h"
 #include "render/pass_record.h"
 #include "render/vector_sets.h"
@@ -50,12 +51,15 @@ public:
     PassOutcome replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas, PassOptions options);
 
     const CursorPoint* readings() const { return readings_.data(); }
+    // Where the last pass may have changed the planes; it left the rest.
+    const ChangedBlocks& changedBlocks() const { return changed_; }
 
 private:
     CursorPoint* readingsFor(const PassValues& values);
 
     // Ring distance of each pixel inside the band, -1 outside; column-major.
     std::vector<std::int32_t> ring_;
+    ChangedBlocks changed_;
     // The cursor reading of each pixel of a cursor-following pass.
     std::vector<CursorPoint> readings_;
     std::unique_ptr<WorkerPool> ownPool_;

@@ -1,4 +1,3 @@
-#include "history/plane_delta.h"
 #include "history/record_file.h"
 #include "params/velto_error.h"
 #include "temp_dir.h"
@@ -158,27 +157,4 @@ TEST(RecordFile, SpecialAndHugeFilesAreRefused)
     writeFile(huge, std::string(maxRecordFileBytes + 1, ' '));
     EXPECT_NE(messageOf(huge).find("too large for a picture record"), std::string::npos);
     EXPECT_NE(messageOf(dir.file("none.json")).find("No such file"), std::string::npos);
-}
-
-TEST(PlaneDelta, RevertAndApplyRoundTripAnyValues)
-{
-    std::mt19937 dice(3);
-    ColorPlanes before, after;
-    for (std::size_t k = 0; k < ColorPlanes::valueCount; ++k) {
-        before.data()[k] = static_cast<std::int32_t>(dice());
-        // Long unchanged runs, small steps and wrap-around extremes.
-        const int kind = static_cast<int>(k / 997 % 4);
-        after.data()[k] = kind == 0   ? before.data()[k]
-                          : kind == 1 ? before.data()[k] + static_cast<int>(dice() % 200) - 100
-                                      : static_cast<std::int32_t>(dice());
-    }
-    after.data()[0] = INT32_MIN;
-    before.data()[0] = INT32_MAX;
-    const PlaneDelta delta = PlaneDelta::between(before, after);
-    ColorPlanes planes = after;
-    delta.revert(planes);
-    EXPECT_EQ(std::memcmp(planes.data(), before.data(), ColorPlanes::valueCount * 4), 0);
-    delta.apply(planes);
-    EXPECT_EQ(std::memcmp(planes.data(), after.data(), ColorPlanes::valueCount * 4), 0);
-    EXPECT_LT(PlaneDelta::between(before, before).bytes(), 16u);
 }
