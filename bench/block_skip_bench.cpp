@@ -38,6 +38,7 @@ void TypicalPasses(benchmark::State& state)
     velto::PixelLoop loop;
     velto::Canvas canvas;
     canvas.CanvasSpaz();
+    velto::countBlocks = true;
     velto::blocksSkipped = 0;
     velto::blocksSeen = 0;
     for (auto _ : state) {
@@ -45,6 +46,7 @@ void TypicalPasses(benchmark::State& state)
         for (const velto::PassRecord& pass : passes) velto::replayPass(pass, planes, canvas, loop);
     }
     velto::skipOutsideBlocksOn = true;
+    velto::countBlocks = false;
     state.counters["skipped"] = velto::blocksSeen.load() > 0 ? static_cast<double>(velto::blocksSkipped.load()) /
                                                                    static_cast<double>(velto::blocksSeen.load())
                                                              : 0.0;

@@ -85,8 +85,11 @@ private:
 // Pixels the doubles left undecided, for benchmarks and tests to report.
 inline std::atomic<long> undecidedPixels{0};
 // Blocks of pixels proved outside the band before any was evaluated, and
-// all blocks looked at, for benchmarks and tests to report.
+// all blocks looked at, for benchmarks and tests to report; counted only
+// when they ask (countBlocks): threads adding to one counter for every
+// column cost as much as proving the column's blocks.
 inline std::atomic<long> blocksSkipped{0}, blocksSeen{0};
+inline std::atomic<bool> countBlocks{false};
 // Off: every pixel is evaluated, for tests and benchmarks to compare with.
 inline std::atomic<bool> skipOutsideBlocksOn{true};
 

@@ -205,8 +205,10 @@ template <class Boxes, class Evaluate>
         }
     }
     if (count > pending) undecided += evaluate(pending, count - pending);
-    blocksSkipped.fetch_add(skipped, std::memory_order_relaxed);
-    blocksSeen.fetch_add((count + skipBlock - 1) / skipBlock, std::memory_order_relaxed);
+    if (countBlocks.load(std::memory_order_relaxed)) {
+        blocksSkipped.fetch_add(skipped, std::memory_order_relaxed);
+        blocksSeen.fetch_add((count + skipBlock - 1) / skipBlock, std::memory_order_relaxed);
+    }
     return undecided;
 }
 

@@ -60,6 +60,7 @@ TEST(BlockSkipping, EveryFrontEndGivesTheBytesOfEveryPixelEvaluated)
     };
     const View views[] = {{0, 300, 0}, {17, 900, 37}, {-120, 40, -200}, {45, 1800, 350}};
     WorkerPool pool(2);
+    countBlocks = true;
     for (int style = 0; style <= 4; ++style) {
         long skipped = 0;
         for (const View& view : views) {
@@ -102,4 +103,5 @@ TEST(BlockSkipping, EveryFrontEndGivesTheBytesOfEveryPixelEvaluated)
             EXPECT_GT(skipped, 0) << "style " << style << ": no block was proved outside the band";
         }
     }
+    countBlocks = false;
 }
