@@ -1,6 +1,8 @@
 #include "history/plane_delta.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <memory>
 
@@ -23,10 +25,13 @@ std::uint8_t* putNumber(std::uint8_t* out, std::uint32_t n)
 // At most five bytes a token, and a run's marker.
 constexpr std::size_t largestToken = 6;
 
-// Where the values first differ from k on: sixteen at a time while they
-// are all the same (most values of a step are unchanged).
+// Where the values first differ from k on. Changes come in runs of a few
+// values where a band crosses, so the next few are looked at one by one;
+// past them, sixteen at a time (most values of a step are unchanged).
 std::size_t firstDifference(const std::uint32_t* a, const std::uint32_t* b, std::size_t k, std::size_t count)
 {
+    for (const std::size_t near = std::min(count, k + 4); k < near; ++k)
+        if (a[k] != b[k]) return k;
     constexpr std::size_t lanes = 16;
     while (k + lanes <= count && std::memcmp(a + k, b + k, lanes * sizeof *a) == 0) k += lanes;
     while (k < count && a[k] == b[k]) ++k;
@@ -56,14 +61,9 @@ std::uint32_t unZigZag(std::uint32_t n)
 // Writes the tokens of values in order, equal ones gathered into runs.
 class DeltaWriter {
 public:
-    // Room for the longest delta; its pages are touched only as far as
-    // deltas have reached.
-    DeltaWriter()
-    {
-        thread_local const std::unique_ptr<std::uint8_t[]> room(
-            new std::uint8_t[ColorPlanes::valueCount * largestToken]);
-        start_ = out_ = room.get();
-    }
+    // Room for the longest delta, whose pages are touched only as far as
+    // the delta reaches.
+    DeltaWriter() : bytes_(ColorPlanes::valueCount * largestToken), start_(bytes_.data()), out_(start_) {}
 
     void same(std::size_t count) { run_ += count; }
     // Values from k to end compared.
@@ -81,7 +81,8 @@ public:
     PlaneDelta::Bytes finish()
     {
         endRun();
-        return PlaneDelta::Bytes(start_, out_);
+        bytes_.shrinkTo(static_cast<std::size_t>(out_ - start_));
+        return std::move(bytes_);
     }
 
 private:
@@ -93,6 +94,7 @@ private:
         run_ = 0;
     }
 
+    PlaneDelta::Bytes bytes_;
     std::uint8_t *start_, *out_;
     std::size_t run_ = 0;
 };
@@ -103,6 +105,39 @@ const std::uint32_t* valuesOf(const ColorPlanes& planes)
 }
 
 }  // namespace
+
+PlaneDelta::Bytes::Bytes(std::size_t room)
+    : data_(room > 0 ? static_cast<std::uint8_t*>(std::malloc(room)) : nullptr), size_(room)
+{
+    if (room > 0 && !data_) throw std::bad_alloc();
+}
+
+PlaneDelta::Bytes::Bytes(const Bytes& other) : Bytes(other.size_)
+{
+    if (size_ > 0) std::memcpy(data(), other.data(), size_);
+}
+
+PlaneDelta::Bytes& PlaneDelta::Bytes::operator=(const Bytes& other)
+{
+    if (this != &other) *this = Bytes(other);
+    return *this;
+}
+
+void PlaneDelta::Bytes::shrinkTo(std::size_t size)
+{
+    // Shrinking gives the tail back where the block lies (mapped blocks
+    // are remapped), so the kept bytes are not copied.
+    if (void* kept = std::realloc(data_.get(), std::max<std::size_t>(size, 1))) {
+        (void)data_.release();
+        data_.reset(static_cast<std::uint8_t*>(kept));
+    }
+    size_ = size;
+}
+
+void PlaneDelta::Bytes::Free::operator()(std::uint8_t* bytes) const
+{
+    std::free(bytes);
+}
 
 PlaneDelta PlaneDelta::between(const ColorPlanes& before, const ColorPlanes& after, const ChangedBlocks& changed)
 {
