@@ -43,7 +43,7 @@ void TypicalPasses(benchmark::State& state)
     velto::blocksSeen = 0;
     for (auto _ : state) {
         velto::ColorPlanes planes;
-        for (const velto::PassRecord& pass : passes) velto::replayPass(pass, planes, canvas, loop);
+        for (const velto::PassRecord& pass : passes) velto::replayPass(pass, planes, &canvas, loop);
     }
     velto::skipOutsideBlocksOn = true;
     velto::countBlocks = false;

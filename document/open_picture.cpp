@@ -35,10 +35,8 @@ constexpr std::size_t planesInFlight = 8;
 bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel, int style, OpenedPicture& out,
                      const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
 {
-    // The replay paints a canvas of its own too; the document paints its
-    // canvas from the planes when it takes the picture.
-    Canvas canvas;
-    canvas.CanvasSpaz();
+    // The planes alone: the document paints its canvas from them when it
+    // takes the picture.
     PixelLoop loop;
     std::vector<ColorPlanes> planes(planesInFlight);
     planes[0] = out.planes;
@@ -64,7 +62,7 @@ bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel
         const ColorPlanes& before = planes[k % planesInFlight];
         ColorPlanes& after = planes[(k + 1) % planesInFlight];
         after = before;
-        replayPass(pass, after, canvas, loop);
+        replayPass(pass, after, nullptr, loop);
         const bool drawnAfter = pass.outcome.completed() || pass.values.drawn;
         steps.give({k, &before, &after, loop.changedBlocks(), drawn, drawnAfter});
         drawn = drawnAfter;

@@ -1,8 +1,6 @@
 #include "history/plane_delta.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <cstring>
 #include <memory>
 
@@ -61,9 +59,14 @@ std::uint32_t unZigZag(std::uint32_t n)
 // Writes the tokens of values in order, equal ones gathered into runs.
 class DeltaWriter {
 public:
-    // Room for the longest delta, whose pages are touched only as far as
-    // the delta reaches.
-    DeltaWriter() : bytes_(ColorPlanes::valueCount * largestToken), start_(bytes_.data()), out_(start_) {}
+    // Room for the longest delta; its pages are touched only as far as
+    // deltas have reached.
+    DeltaWriter()
+    {
+        thread_local const std::unique_ptr<std::uint8_t[]> room(
+            new std::uint8_t[ColorPlanes::valueCount * largestToken]);
+        start_ = out_ = room.get();
+    }
 
     void same(std::size_t count) { run_ += count; }
     // Values from k to end compared.
@@ -81,8 +84,7 @@ public:
     PlaneDelta::Bytes finish()
     {
         endRun();
-        bytes_.shrinkTo(static_cast<std::size_t>(out_ - start_));
-        return std::move(bytes_);
+        return PlaneDelta::Bytes(start_, out_);
     }
 
 private:
@@ -94,7 +96,6 @@ private:
         run_ = 0;
     }
 
-    PlaneDelta::Bytes bytes_;
     std::uint8_t *start_, *out_;
     std::size_t run_ = 0;
 };
@@ -105,39 +106,6 @@ const std::uint32_t* valuesOf(const ColorPlanes& planes)
 }
 
 }  // namespace
-
-PlaneDelta::Bytes::Bytes(std::size_t room)
-    : data_(room > 0 ? static_cast<std::uint8_t*>(std::malloc(room)) : nullptr), size_(room)
-{
-    if (room > 0 && !data_) throw std::bad_alloc();
-}
-
-PlaneDelta::Bytes::Bytes(const Bytes& other) : Bytes(other.size_)
-{
-    if (size_ > 0) std::memcpy(data(), other.data(), size_);
-}
-
-PlaneDelta::Bytes& PlaneDelta::Bytes::operator=(const Bytes& other)
-{
-    if (this != &other) *this = Bytes(other);
-    return *this;
-}
-
-void PlaneDelta::Bytes::shrinkTo(std::size_t size)
-{
-    // Shrinking gives the tail back where the block lies (mapped blocks
-    // are remapped), so the kept bytes are not copied.
-    if (void* kept = std::realloc(data_.get(), std::max<std::size_t>(size, 1))) {
-        (void)data_.release();
-        data_.reset(static_cast<std::uint8_t*>(kept));
-    }
-    size_ = size;
-}
-
-void PlaneDelta::Bytes::Free::operator()(std::uint8_t* bytes) const
-{
-    std::free(bytes);
-}
 
 PlaneDelta PlaneDelta::between(const ColorPlanes& before, const ColorPlanes& after, const ChangedBlocks& changed)
 {

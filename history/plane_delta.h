@@ -3,9 +3,8 @@
 #include "render/canvas.h"
 #include "render/changed_blocks.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 namespace velto {
 
@@ -15,29 +14,6 @@ namespace velto {
 // costs far less than a copy of the planes.
 class PlaneDelta {
 public:
-    // Bytes in a block of their own size: written into room for the most,
-    // then the rest given back in place, which copies nothing.
-    class Bytes {
-    public:
-        Bytes() = default;
-        explicit Bytes(std::size_t room);
-        Bytes(const Bytes& other);
-        Bytes& operator=(const Bytes& other);
-        Bytes(Bytes&&) = default;
-        Bytes& operator=(Bytes&&) = default;
-
-        std::uint8_t* data() const { return data_.get(); }
-        std::size_t size() const { return size_; }
-        void shrinkTo(std::size_t size);
-
-    private:
-        struct Free {
-            void operator()(std::uint8_t* bytes) const;
-        };
-        std::unique_ptr<std::uint8_t, Free> data_;
-        std::size_t size_ = 0;
-    };
-
     PlaneDelta() = default;
     // The planes' difference, read only in the blocks a pass may have
     // changed: they are taken to be equal everywhere else.
@@ -47,7 +23,9 @@ public:
     void apply(ColorPlanes& planes) const { replay(planes, +1); }
     void revert(ColorPlanes& planes) const { replay(planes, -1); }
 
-    std::size_t bytes() const { return encoded_.size(); }
+    std::size_t bytes() const { return encoded_.capacity(); }
+
+    using Bytes = std::vector<std::uint8_t>;
 
 private:
     void replay(ColorPlanes& planes, int direction) const;

@@ -4,7 +4,7 @@
 
 namespace velto {
 
-void replayPass(const PassRecord& record, ColorPlanes& planes, Canvas& canvas, PixelLoop& loop, PassOptions options)
+void replayPass(const PassRecord& record, ColorPlanes& planes, Canvas* canvas, PixelLoop& loop, PassOptions options)
 {
     const PassOutcome outcome = loop.replay(record, planes, canvas, options);
     if (outcome.stopPixel != record.outcome.stopPixel)
@@ -21,7 +21,7 @@ void replayPicture(const std::vector<PassRecord>& records, ColorPlanes& planes, 
     if (!canvas.exists()) canvas.CanvasSpaz();
     paintCanvas(planes, canvas);
     PixelLoop loop;
-    for (const PassRecord& record : records) replayPass(record, planes, canvas, loop, options);
+    for (const PassRecord& record : records) replayPass(record, planes, &canvas, loop, options);
 }
 
 }  // namespace velto

@@ -8,9 +8,10 @@
 
 namespace velto {
 
-// Draws a recorded pass again onto the planes it started from. Throws Error
-// when the pass does not end where its record says it did.
-void replayPass(const PassRecord& record, ColorPlanes& planes, Canvas& canvas, PixelLoop& loop,
+// Draws a recorded pass again onto the planes it started from, and the
+// canvas showing them (none: null). Throws Error when the pass does not end
+// where its record says it did.
+void replayPass(const PassRecord& record, ColorPlanes& planes, Canvas* canvas, PixelLoop& loop,
                 PassOptions options = {});
 
 // A whole picture: its records in order, onto fresh planes and canvas.

@@ -35,7 +35,7 @@ void writeBandBytes(const std::int32_t* distances, int rows, const std::int32_t*
 }
 
 // Every pixel of a pass that is not drawn takes the canvas colour.
-void commitUndrawn(const PassValues& v, int firstColumn, int endColumn, int end, ColorPlanes& planes, Canvas& canvas,
+void commitUndrawn(const PassValues& v, int firstColumn, int endColumn, int end, ColorPlanes& planes, Canvas* canvas,
                    ChangedBlocks& changed)
 {
     for (int i = firstColumn; i < endColumn; ++i) {
@@ -43,7 +43,7 @@ void commitUndrawn(const PassValues& v, int firstColumn, int endColumn, int end,
         clearColumnPlanes(v, rows, &planes.at(0, i, 0), &planes.at(1, i, 0), &planes.at(2, i, 0));
         changed.columns[i] = ChangedBlocks::firstRows(rows);
     }
-    paintColumns(planes, firstColumn, endColumn, end, canvas);
+    if (canvas) paintColumns(planes, firstColumn, endColumn, end, *canvas);
 }
 
 // A drawn pass moves only the pixels of its band. A band crosses a column
@@ -71,7 +71,7 @@ int markBandBlocks(const std::int32_t* ring, int firstColumn, int endColumn, int
 }  // namespace
 
 void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColumn, int endColumn, int end,
-                   ColorPlanes& planes, Canvas& canvas, VectorSet vectors, ChangedBlocks& changed)
+                   ColorPlanes& planes, Canvas* canvas, VectorSet vectors, ChangedBlocks& changed)
 {
     if (!v.drawn) {
         commitUndrawn(v, firstColumn, endColumn, end, planes, canvas, changed);
@@ -98,12 +98,12 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
             if (!(marked[i] >> block & 1)) continue;
             const int n = std::min(bandBlock, rows - first);
             step.applyWithRule(distances + first, n, red + first, green + first, blue + first);
-            if (!scattered)
+            if (canvas && !scattered)
                 writeBandBytes(distances + first, n, red + first, green + first, blue + first,
-                               canvas.scanRows[first] + 3 * i);
+                               canvas->scanRows[first] + 3 * i);
         }
     }
-    if (scattered) paintColumns(planes, firstColumn, endColumn, end, canvas);
+    if (canvas && scattered) paintColumns(planes, firstColumn, endColumn, end, *canvas);
 }
 
 }  // namespace velto

@@ -186,7 +186,7 @@ struct PassRun {
 
 template <class Trig, int Style>
 PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
-                              std::int32_t* ring, ColorPlanes& planes, Canvas& canvas, ChangedBlocks& changed)
+                              std::int32_t* ring, ColorPlanes& planes, Canvas* canvas, ChangedBlocks& changed)
 {
     const int threads = options.threads;
     const PassValues& v = field.values();
@@ -236,7 +236,7 @@ PassOutcome drawPixelsOfStyle(const Field& field, WarpBases& bases, WorkerPool& 
 
 template <class Trig>
 PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options, std::int32_t* ring,
-                       ColorPlanes& planes, Canvas& canvas, ChangedBlocks& changed)
+                       ColorPlanes& planes, Canvas* canvas, ChangedBlocks& changed)
 {
     return withWarpStyle(field.values().style, [&](auto style) {
         return drawPixelsOfStyle<Trig, style>(field, bases, pool, options, ring, planes, canvas, changed);
@@ -244,7 +244,7 @@ PassOutcome drawPixels(const Field& field, WarpBases& bases, WorkerPool& pool, P
 }
 
 PassOutcome drawPixelsWith(const Field& field, WarpBases& bases, WorkerPool& pool, PassOptions options,
-                           std::int32_t* ring, ColorPlanes& planes, Canvas& canvas, ChangedBlocks& changed)
+                           std::int32_t* ring, ColorPlanes& planes, Canvas* canvas, ChangedBlocks& changed)
 {
     // Columns a pass never reaches (one that throws) count as changed.
     changed = ChangedBlocks::everywhere();
@@ -288,10 +288,10 @@ PassOutcome PixelLoop::run(const Field& field, ColorPlanes& planes, Canvas& canv
                            PassOptions options)
 {
     WarpBases bases(field.values(), host, readingsFor(field.values()));
-    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas, changed_);
+    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, &canvas, changed_);
 }
 
-PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas, PassOptions options)
+PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Canvas* canvas, PassOptions options)
 {
     const Field field(record.values);
     CursorPoint* readings = readingsFor(record.values);

@@ -47,8 +47,9 @@ public:
     // A pass drawn live; a cursor-following one reads the cursor from host
     // and leaves each pixel's reading in readings().
     PassOutcome run(const Field& field, ColorPlanes& planes, Canvas& canvas, WindowHost& host, PassOptions options);
-    // A pass replayed from its record.
-    PassOutcome replay(const PassRecord& record, ColorPlanes& planes, Canvas& canvas, PassOptions options);
+    // A pass replayed from its record; without a canvas (null), the planes
+    // alone.
+    PassOutcome replay(const PassRecord& record, ColorPlanes& planes, Canvas* canvas, PassOptions options);
 
     const CursorPoint* readings() const { return readings_.data(); }
     // Where the last pass may have changed the planes; it left the rest.

@@ -74,7 +74,7 @@ TEST(BlockSkipping, EveryFrontEndGivesTheBytesOfEveryPixelEvaluated)
                 Canvas canvas;
                 canvas.CanvasSpaz();
                 PixelLoop loop(pool);
-                for (const PassRecord& pass : passes) replayPass(pass, planes, canvas, loop);
+                for (const PassRecord& pass : passes) replayPass(pass, planes, &canvas, loop);
                 return std::vector<std::uint8_t>(canvas.data(), canvas.data() + Canvas::rowBytes * Canvas::size);
             };
             EXPECT_EQ(made(window, true), made(window, false)) << where;

@@ -165,13 +165,13 @@ TEST_P(ExactPassSet, GivesTheBitsOfThePlainPassWithTheLibrarySine)
                             style == 4 ? encodeCursorRuns(loop.readings(), passPixelCount) : std::vector<CursorRun>{}};
     for (const VectorSet vectors : supportedVectorSets()) {
         ColorPlanes replayed = before;
-        loop.replay(record, replayed, canvas, {TrigKind::Fast, 2, vectors});
+        loop.replay(record, replayed, &canvas, {TrigKind::Fast, 2, vectors});
         EXPECT_EQ(std::memcmp(replayed.data(), reference.data(), ColorPlanes::valueCount * 4), 0)
             << "style " << style << ", instruction set " << static_cast<int>(vectors);
     }
     // And the x87 sines alone, which passes that can fail take.
     ColorPlanes x87 = before;
-    loop.replay(record, x87, canvas, {TrigKind::X87, 2});
+    loop.replay(record, x87, &canvas, {TrigKind::X87, 2});
     EXPECT_EQ(std::memcmp(x87.data(), reference.data(), ColorPlanes::valueCount * 4), 0);
     // How often the doubles and then the x87 bound fell short, over the
     // set's pixels and instruction sets.

@@ -224,7 +224,7 @@ TEST(Replay, ARecordThatDoesNotMatchItsReplayIsRefusedSayingWhatDiffers)
     Canvas canvas;
     replayPicture({clear}, planes, canvas);
     PixelLoop loop;
-    const PassOutcome real = loop.replay(failing, planes, canvas, {});
+    const PassOutcome real = loop.replay(failing, planes, &canvas, {});
     ASSERT_FALSE(real.completed());
     const std::pair<PassOutcome, std::string> cases[] = {
         {{1234, real.message}, "ends at pixel " + std::to_string(real.stopPixel) + " instead of pixel 1234"},

@@ -76,7 +76,7 @@ TEST(PlaneDelta, ReadingOnlyTheBlocksAPassMarkedGivesTheWholeDelta)
     int partlyRead = 0;
     for (const PassRecord& pass : passes) {
         const ColorPlanes before = planes;
-        replayPass(pass, planes, canvas, loop);
+        replayPass(pass, planes, &canvas, loop);
         const ChangedBlocks& changed = loop.changedBlocks();
         const PlaneDelta marked = PlaneDelta::between(before, planes, changed);
         EXPECT_EQ(marked.bytes(), PlaneDelta::between(before, planes, ChangedBlocks::everywhere()).bytes());

@@ -140,7 +140,7 @@ std::unique_ptr<Canvas> renderCandidate(const VariationBase& base, const Candida
     copyPixels(base, *canvas);
     ColorPlanes planes = base.planes;
     PixelLoop loop(pool);
-    loop.replay(candidate.pass, planes, *canvas, PassOptions{});
+    loop.replay(candidate.pass, planes, canvas.get(), PassOptions{});
     return canvas;
 }
 
