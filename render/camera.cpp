@@ -32,16 +32,21 @@ CameraView::CameraView(const Camera& camera, int width, int height)
     if (std::fmod(camera.rotation, 360.0) == 0) cosine_ = 1, sine_ = 0;
 }
 
-CameraPoint CameraView::at(int i, int j) const
+void CameraView::row(int j, int width, CameraPoint* points) const
 {
-    const long double u = i + 0.5L - halfWidth_, v = j + 0.5L - halfHeight_;
-    // In frame pixels from the canvas's left and top edges: for an
-    // unrotated camera on the large render's grid these are the output
-    // pixel's own index plus 1/2, exactly, and so is the arithmetic below.
-    const long double fromLeft = (cosine_ * u - sine_ * v) + scaledCentreX_;
-    const long double fromBottom = side * zoom_ - ((sine_ * u + cosine_ * v) + scaledCentreY_);
-    const long double x = fromLeft / zoom_, y = fromBottom / zoom_;
-    return {x - 0.5L, y - 0.5L, canvasIndex(x) * side + canvasIndex(y)};
+    // The row's own terms once, the very operations each point would make.
+    const long double v = j + 0.5L - halfHeight_;
+    const long double sineV = sine_ * v, cosineV = cosine_ * v, top = side * zoom_;
+    for (int i = 0; i < width; ++i) {
+        const long double u = i + 0.5L - halfWidth_;
+        // In frame pixels from the canvas's left and top edges: for an
+        // unrotated camera on the large render's grid these are the output
+        // pixel's own index plus 1/2, exactly, and so is the arithmetic below.
+        const long double fromLeft = (cosine_ * u - sineV) + scaledCentreX_;
+        const long double fromBottom = top - ((sine_ * u + cosineV) + scaledCentreY_);
+        const long double x = fromLeft / zoom_, y = fromBottom / zoom_;
+        points[i] = {x - 0.5L, y - 0.5L, canvasIndex(x) * side + canvasIndex(y)};
+    }
 }
 
 }  // namespace velto

@@ -37,7 +37,8 @@ struct CameraPoint {
 class CameraView {
 public:
     CameraView(const Camera& camera, int width, int height);
-    CameraPoint at(int i, int j) const;
+    // The points of frame row j (from the top), i from 0 to width - 1.
+    void row(int j, int width, CameraPoint* points) const;
 
 private:
     long double cosine_, sine_, zoom_, scaledCentreX_, scaledCentreY_, halfWidth_, halfHeight_;

@@ -47,7 +47,7 @@ struct FrameRenderer::RowPoints {
     void take(const CameraView& view, int j, int width)
     {
         points.resize(static_cast<std::size_t>(width));
-        for (int i = 0; i < width; ++i) points[static_cast<std::size_t>(i)] = view.at(i, j);
+        view.row(j, width, points.data());
         const auto [lowest, highest] = std::minmax_element(
             points.begin(), points.end(), [](const CameraPoint& a, const CameraPoint& b) { return a.pixel < b.pixel; });
         firstPixel = lowest->pixel;
