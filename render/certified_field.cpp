@@ -369,13 +369,20 @@ CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::i
     }
 }
 
+template <class Offsets>
+void CertifiedField::proveBlocks(Offsets dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
+                                 int first, int blocks, int count, std::int32_t* outside) const
+{
+    BlockBoxes box;
+    fillBoxes(box, style_ == 4, dx, dy, bx, by, first, blocks, count);
+    boxesOutside_(k_, box, blocks, outside);
+}
+
 int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                           std::int32_t* band, int count) const
 {
     const auto boxes = [&](int first, int blocks, std::int32_t* outside) {
-        BlockBoxes box;
-        fillBoxes(box, style_ == 4, dx, dy, bx, by, first, blocks, count);
-        boxesOutside_(k_, box, blocks, outside);
+        proveBlocks(dx, dy, bx, by, first, blocks, count, outside);
     };
     return skipOutsideBlocks(boxesOutside_ != nullptr, count, band, boxes, [&](int first, int n) {
         const std::int32_t *x = bx + first, *y = by + first;
@@ -388,9 +395,7 @@ int CertifiedField::bandsAt(const double* dx, const double* dy, const std::int32
                             std::int32_t* band, int count) const
 {
     const auto boxes = [&](int first, int blocks, std::int32_t* outside) {
-        BlockBoxes box;
-        fillBoxes(box, style_ == 4, dx, dy, bx, by, first, blocks, count);
-        boxesOutside_(k_, box, blocks, outside);
+        proveBlocks(dx, dy, bx, by, first, blocks, count, outside);
     };
     return skipOutsideBlocks(boxesOutside_ != nullptr, count, band, boxes, [&](int first, int n) {
         const std::int32_t *x = bx + first, *y = by + first;

@@ -79,6 +79,11 @@ private:
                                       int);
     static AxesBlockOutside axesBlockOutsideFor(int style);
     AxesBlockOutside axesBlockOutside_;
+    // Which of `blocks` blocks of points from first on (of count) are
+    // outside the band, into outside.
+    template <class Offsets>
+    void proveBlocks(Offsets dx, const double* dy, const std::int32_t* bx, const std::int32_t* by, int first,
+                     int blocks, int count, std::int32_t* outside) const;
     Constants k_;
 };
 

@@ -147,9 +147,9 @@ template <int Style>
     return outsideForRanges(k, x, y, p, q);
 }
 
-// Blocks of pixels whose plane points provably all lie outside the band,
-// whatever the warp's sines, are not evaluated: their band distances are -1,
-// as evaluating them would give. Most of a pass's pixels lie far from its ring.
+// Blocks of pixels whose plane points provably all lie outside the band are
+// not evaluated: their band distances are -1, as evaluating them would give.
+// Most of a pass's pixels lie far from its ring.
 constexpr int skipBlock = 32;
 
 // The plane points of the pixels in the box [dx0, dx1] x [dy0, dy1] of

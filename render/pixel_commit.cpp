@@ -9,7 +9,7 @@ namespace velto {
 namespace {
 
 constexpr int side = Canvas::size;
-constexpr int bandBlock = 32;
+constexpr int bandBlock = ChangedBlocks::rowsPerBlock;
 
 // Whether any pixel of these rows lies in the band; blocks without one
 // need no colour step.
@@ -49,9 +49,7 @@ void commitUndrawn(const PassValues& v, int firstColumn, int endColumn, int end,
 // A drawn pass moves only the pixels of its band. A band crosses a column
 // in a run or two of rows, so blocks of rows without any of them are
 // skipped; the blocks with some are marked, a bit each, per column.
-constexpr int blocksPerColumn = ChangedBlocks::blocksPerColumn;
-static_assert(bandBlock == ChangedBlocks::rowsPerBlock);
-using BandBlocks = std::array<std::uint32_t, side>;
+using BandBlocks = decltype(ChangedBlocks::columns);
 
 int markBandBlocks(const std::int32_t* ring, int firstColumn, int endColumn, int end, BandBlocks& marked)
 {
@@ -86,7 +84,7 @@ void commitColumns(const PassValues& v, const std::int32_t* ring, int firstColum
     const int withBand = markBandBlocks(ring, firstColumn, endColumn, end, marked);
     // A band scattered over most blocks is written faster row by row, after
     // the steps; else each block's bytes follow its steps.
-    const bool scattered = 2 * withBand > (endColumn - firstColumn) * blocksPerColumn;
+    const bool scattered = 2 * withBand > (endColumn - firstColumn) * ChangedBlocks::blocksPerColumn;
     const ColourStep step(v, vectors);
     for (int i = firstColumn; i < endColumn; ++i) {
         const int rows = std::clamp(end - i * side, 0, side);
