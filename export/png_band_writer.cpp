@@ -100,8 +100,8 @@ std::string pngHeader(int width, int height, const PictureTexts& texts, int dots
     return header;
 }
 
-PngBandWriter::PngBandWriter(const std::string& path, std::string header, int width)
-    : path_(path), file_(path), width_(width), adler_(adler32(0, nullptr, 0)),
+PngBandWriter::PngBandWriter(const std::string& path, std::string header, int width, BandBuffers* buffers)
+    : path_(path), file_(path), width_(width), buffers_(buffers), adler_(adler32(0, nullptr, 0)),
       bands_([this](std::vector<std::uint8_t>& band) { compress(band); })
 {
     if (file_.error() != 0) throwCannotCreate(path_, file_.error());
@@ -130,9 +130,10 @@ void PngBandWriter::writeChunk(const char* type, const std::string& data)
     if (const int error = file_.write(pngChunk(type, data))) throwCannotCreate(path_, error);
 }
 
-void PngBandWriter::compress(const std::vector<std::uint8_t>& band)
+void PngBandWriter::compress(std::vector<std::uint8_t>& band)
 {
     filterRows(band.data(), band.size() / (std::size_t{3} * static_cast<std::size_t>(width_)), width_, filtered_);
+    if (buffers_) buffers_->giveBack(std::move(band));
     adler_ = static_cast<std::uint32_t>(adler32_z(adler_, filtered_.data(), filtered_.size()));
     std::string data = std::move(pending_);
     pending_.clear();

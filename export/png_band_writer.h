@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/band_buffers.h"
 #include "export/sync_deflate.h"
 #include "params/atomic_file.h"
 #include "render/hand_off.h"
@@ -17,8 +18,9 @@ namespace velto {
 // this way joins by concatenation. The file appears whole or not at all.
 class PngBandWriter {
 public:
-    // header: the PNG's bytes up to its image data (pngHeader).
-    PngBandWriter(const std::string& path, std::string header, int width);
+    // header: the PNG's bytes up to its image data (pngHeader). Bands
+    // written go back to buffers, where given.
+    PngBandWriter(const std::string& path, std::string header, int width, BandBuffers* buffers = nullptr);
     ~PngBandWriter();
     PngBandWriter(const PngBandWriter&) = delete;
     PngBandWriter& operator=(const PngBandWriter&) = delete;
@@ -30,12 +32,13 @@ public:
     void finish();
 
 private:
-    void compress(const std::vector<std::uint8_t>& band);
+    void compress(std::vector<std::uint8_t>& band);
     void writeChunk(const char* type, const std::string& data);
 
     std::string path_;
     NewFile file_;
     int width_;
+    BandBuffers* buffers_;
     SyncDeflate deflate_;
     std::uint32_t adler_;
     std::string pending_;  // bytes of image data not yet written: the zlib header at first

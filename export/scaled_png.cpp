@@ -24,8 +24,11 @@ bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool
     if (job.firstRow < 0 || job.firstRow >= endRow || endRow > width)
         throw Error("The rows " + std::to_string(job.firstRow) + ":" + std::to_string(endRow) +
                     " are not within the picture's " + std::to_string(width));
-    PngBandWriter png(
-        path, pngHeader(width, endRow - job.firstRow, job.texts, job.dotsPerInch, pieceKeyword, job.piece), width);
+    BandBuffers ownBuffers;
+    BandBuffers& buffers = job.buffers ? *job.buffers : ownBuffers;
+    PngBandWriter png(path,
+                      pngHeader(width, endRow - job.firstRow, job.texts, job.dotsPerInch, pieceKeyword, job.piece),
+                      width, &buffers);
     // A band's rows are rendered finely a few output rows at a time, so
     // that the finer grid takes no more memory than a band does.
     const int bandRows = scaledPngBandRows(width);
@@ -33,7 +36,7 @@ bool writeScaledPng(const ScaledPngJob& job, const std::string& path, WorkerPool
     std::vector<std::uint8_t> fine(factor == 1 ? 0 : static_cast<std::size_t>(stepRows) * factor * renderer.size() * 3);
     for (int top = job.firstRow; top < endRow; top += bandRows) {
         const int rows = std::min(bandRows, endRow - top);
-        std::vector<std::uint8_t> band(static_cast<std::size_t>(rows) * width * 3);
+        std::vector<std::uint8_t> band = buffers.take(static_cast<std::size_t>(rows) * width * 3);
         for (int done = 0; done < rows; done += stepRows) {
             const int step = std::min(stepRows, rows - done);
             std::uint8_t* out = band.data() + static_cast<std::size_t>(done) * width * 3;

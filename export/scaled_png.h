@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/band_buffers.h"
 #include "export/picture_texts.h"
 #include "render/pass_record.h"
 #include "render/worker_pool.h"
@@ -29,6 +30,8 @@ struct ScaledPngJob {
     int dotsPerInch = 0;
     // A band of a picture rendered in pieces says which (pieceText).
     std::string piece;
+    // Where bands' memory is kept between renders of the job's pieces.
+    BandBuffers* buffers = nullptr;
 };
 
 // The rows a large render of width pixels renders and compresses at a time:

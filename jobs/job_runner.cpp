@@ -70,7 +70,9 @@ bool renderBands(const Job& job, const LargeRenderWork& work, PartRange parts, c
 {
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
+    BandBuffers buffers;
     ScaledPngJob band;
+    band.buffers = &buffers;
     band.passes = passesOf(job);
     band.scale = work.scale;
     band.antiAlias = work.antiAlias;

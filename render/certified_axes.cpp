@@ -113,9 +113,9 @@ int CertifiedField::bandsFromAxes(const CertifiedField::AxisValues& column, cons
                                   const double* second, std::int32_t* band, int total) const
 {
     const AxesFunction axes = forVectorSet(set_, axesByBaseline[style_], axesByAvx2[style_], axesByAvx512[style_]);
-    const auto blocks = [&](int chunk, int count, std::int32_t* outside) {
+    const auto blocks = [&](int chunk, int count, int size, std::int32_t* outside) {
         for (int m = 0; m < count; ++m) {
-            const int from = chunk + m * skipBlock, n = std::min(skipBlock, total - from);
+            const int from = chunk + m * size, n = std::min(size, total - from);
             outside[m] = axesBlockOutside_(k_, column, y + from, first + from, second + from, n);
         }
     };

@@ -258,10 +258,10 @@ template <int Style>
 }
 
 template <int Style>
-[[gnu::always_inline]] inline void boxesOutsideOfStyle(const Constants& k, const BlockBoxes& boxes, int blocks,
+[[gnu::always_inline]] inline void boxesOutsideOfStyle(const Constants& k, const BlockBoxes& boxes, int vectors,
                                                        std::int32_t* __restrict outside)
 {
-    for (int m = 0; m < blocks; ++m) {
+    for (int m = 0; m < vectors * boxesPerVector; ++m) {
         Bounded X, Y;
         planeBox(k, boxes.dx0[m], boxes.dx1[m], boxes.dy0[m], boxes.dy1[m], X, Y);
         outside[m] = boxes.sameBases[m] & boxOfPlanePointsOutside<Style>(k, X, Y, boxes.bx[m], boxes.by[m]);
@@ -271,9 +271,9 @@ template <int Style>
 // Style 0's pixels cost less than their blocks' proofs: it has none.
 using BoxesFunction = void (*)(const Constants&, const BlockBoxes&, int, std::int32_t*);
 #define VELTO_BOXES(Name, Target, Style)                                                                               \
-    Target void Name(const Constants& k, const BlockBoxes& boxes, int blocks, std::int32_t* outside)                   \
+    Target void Name(const Constants& k, const BlockBoxes& boxes, int vectors, std::int32_t* outside)                  \
     {                                                                                                                  \
-        boxesOutsideOfStyle<Style>(k, boxes, blocks, outside);                                                         \
+        boxesOutsideOfStyle<Style>(k, boxes, vectors, outside);                                                        \
     }
 #define VELTO_BOXES_FOR(Set, Target)                                                                                   \
     VELTO_BOXES(boxes1##Set, Target, 1)                                                                                \
@@ -286,15 +286,16 @@ VELTO_FOR_EACH_VECTOR_SET(VELTO_BOXES_FOR)
 #undef VELTO_BOXES
 
 // The boxes of blocks of points from first on, each at dx (a column's) or
-// at its own offset dx[n]. The offsets run in order along the points (a
+// at its own offset dx[n], and copies of the last up to whole vectors;
+// returns how many vectors. The offsets run in order along the points (a
 // column's rows, a frame row's camera points), so a block's lie between
 // its first and its last.
 template <class Offsets>
-void fillBoxes(BlockBoxes& boxes, bool basesVary, Offsets dx, const double* dy, const std::int32_t* bx,
-               const std::int32_t* by, int first, int blocks, int count)
+int fillBoxes(BlockBoxes& boxes, bool basesVary, Offsets dx, const double* dy, const std::int32_t* bx,
+              const std::int32_t* by, int first, int blocks, int size, int count)
 {
     for (int m = 0; m < blocks; ++m) {
-        const int from = first + m * skipBlock, last = std::min(from + skipBlock, count) - 1;
+        const int from = first + m * size, last = std::min(from + size, count) - 1;
         const double x0 = offsetAt(dx, from), x1 = offsetAt(dx, last);
         boxes.dx0[m] = std::min(x0, x1);
         boxes.dx1[m] = std::max(x0, x1);
@@ -304,6 +305,18 @@ void fillBoxes(BlockBoxes& boxes, bool basesVary, Offsets dx, const double* dy, 
         boxes.by[m] = by[from];
         boxes.sameBases[m] = !basesVary || sameBases(bx + from, by + from, last + 1 - from);
     }
+    const int vectors = (blocks + boxesPerVector - 1) / boxesPerVector;
+    for (int m = blocks; m < vectors * boxesPerVector; ++m) {
+        const int last = blocks - 1;
+        boxes.dx0[m] = boxes.dx0[last];
+        boxes.dx1[m] = boxes.dx1[last];
+        boxes.dy0[m] = boxes.dy0[last];
+        boxes.dy1[m] = boxes.dy1[last];
+        boxes.bx[m] = boxes.bx[last];
+        boxes.by[m] = boxes.by[last];
+        boxes.sameBases[m] = boxes.sameBases[last];
+    }
+    return vectors;
 }
 
 }  // namespace
@@ -371,18 +384,35 @@ CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::i
 
 template <class Offsets>
 void CertifiedField::proveBlocks(Offsets dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
-                                 int first, int blocks, int count, std::int32_t* outside) const
+                                 int first, int blocks, int size, int count, std::int32_t* outside) const
 {
     BlockBoxes box;
-    fillBoxes(box, style_ == 4, dx, dy, bx, by, first, blocks, count);
-    boxesOutside_(k_, box, blocks, outside);
+    boxesOutside_(k_, box, fillBoxes(box, style_ == 4, dx, dy, bx, by, first, blocks, size, count), outside);
+}
+
+bool CertifiedField::boxOutside(double dx0, double dx1, double dy0, double dy1, std::int32_t bx, std::int32_t by) const
+{
+    if (boxesOutside_ == nullptr || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return false;
+    BlockBoxes box;
+    for (int m = 0; m < boxesPerVector; ++m) {
+        box.dx0[m] = dx0;
+        box.dx1[m] = dx1;
+        box.dy0[m] = dy0;
+        box.dy1[m] = dy1;
+        box.bx[m] = bx;
+        box.by[m] = by;
+        box.sameBases[m] = 1;
+    }
+    std::int32_t outside[boxesPerVector];
+    boxesOutside_(k_, box, 1, outside);
+    return outside[0] != 0;
 }
 
 int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                           std::int32_t* band, int count) const
 {
-    const auto boxes = [&](int first, int blocks, std::int32_t* outside) {
-        proveBlocks(dx, dy, bx, by, first, blocks, count, outside);
+    const auto boxes = [&](int first, int blocks, int size, std::int32_t* outside) {
+        proveBlocks(dx, dy, bx, by, first, blocks, size, count, outside);
     };
     return skipOutsideBlocks(boxesOutside_ != nullptr, count, band, boxes, [&](int first, int n) {
         const std::int32_t *x = bx + first, *y = by + first;
@@ -394,8 +424,8 @@ int CertifiedField::bands(double dx, const double* dy, const std::int32_t* bx, c
 int CertifiedField::bandsAt(const double* dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,
                             std::int32_t* band, int count) const
 {
-    const auto boxes = [&](int first, int blocks, std::int32_t* outside) {
-        proveBlocks(dx, dy, bx, by, first, blocks, count, outside);
+    const auto boxes = [&](int first, int blocks, int size, std::int32_t* outside) {
+        proveBlocks(dx, dy, bx, by, first, blocks, size, count, outside);
     };
     return skipOutsideBlocks(boxesOutside_ != nullptr, count, band, boxes, [&](int first, int n) {
         const std::int32_t *x = bx + first, *y = by + first;

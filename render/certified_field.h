@@ -29,6 +29,11 @@ public:
     int bandsAt(const double* dx, const double* dy, const std::int32_t* bx, const std::int32_t* by, std::int32_t* band,
                 int count) const;
 
+    // Whether every point at offsets within [dx0, dx1] x [dy0, dy1], with
+    // warp bases bx and by, is proved outside the band (never for a style
+    // without proofs): such a pass changes nothing there.
+    bool boxOutside(double dx0, double dx1, double dy0, double dy1, std::int32_t bx, std::int32_t by) const;
+
     // Without rotation, styles 0 to 2 (takesAxes): the same from the plane's
     // X of a column and its warp term or terms (style 1: sine and cosine of
     // 2X / G; style 2: P), and for each row its Y and terms (style 1: sine
@@ -79,11 +84,11 @@ private:
                                       int);
     static AxesBlockOutside axesBlockOutsideFor(int style);
     AxesBlockOutside axesBlockOutside_;
-    // Which of `blocks` blocks of points from first on (of count) are
-    // outside the band, into outside.
+    // Which of `blocks` blocks of size points from first on (of count)
+    // are outside the band, into outside.
     template <class Offsets>
     void proveBlocks(Offsets dx, const double* dy, const std::int32_t* bx, const std::int32_t* by, int first,
-                     int blocks, int count, std::int32_t* outside) const;
+                     int blocks, int size, int count, std::int32_t* outside) const;
     Constants k_;
 };
 

@@ -172,7 +172,11 @@ constexpr int skipBlock = 32;
 
 // Blocks are proved a chunk at a time, in one loop the compiler vectorizes:
 // the boxes of offsets of up to blocksAtOnce blocks and their warp bases.
+// The loop runs over whole vectors of boxesPerVector boxes, the last padded
+// with copies of the last box: a loop's scalar remainder costs as much as
+// many vectors.
 constexpr int blocksAtOnce = 64;
+constexpr int boxesPerVector = 8;
 struct BlockBoxes {
     double dx0[blocksAtOnce], dx1[blocksAtOnce], dy0[blocksAtOnce], dy1[blocksAtOnce];
     double bx[blocksAtOnce], by[blocksAtOnce];
@@ -181,20 +185,36 @@ struct BlockBoxes {
     std::int32_t sameBases[blocksAtOnce];
 };
 
+// Blocks are first proved a group at a time, as one block of blocksPerGroup:
+// where points lie close together (large renders, films zoomed in) most
+// groups are proved outside, for a fraction of the proofs.
+constexpr int blocksPerGroup = 8;
+
 // Runs evaluate(first, n), which returns how many it left undecided, on the
-// runs of blocks that boxes(first, blocks, outside) does not prove outside
-// the band, and gives the others -1. Returns how many are undecided.
-// Without proofs (proves false), every pixel is evaluated.
+// runs of blocks that boxes(first, blocks, size, outside) does not prove
+// outside the band (blocks of size points from first on), and gives the
+// others -1 (outside has room for blocks rounded up to whole vectors).
+// Returns how many are undecided. Without proofs (proves false), every
+// pixel is evaluated.
 template <class Boxes, class Evaluate>
 [[gnu::always_inline]] inline int skipOutsideBlocks(bool proves, int count, std::int32_t* band, Boxes boxes,
                                                     Evaluate evaluate)
 {
     if (!proves || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return evaluate(0, count);
     int undecided = 0, pending = 0, skipped = 0;
-    std::int32_t outside[blocksAtOnce];
+    static_assert(blocksPerGroup % boxesPerVector == 0 && blocksAtOnce / blocksPerGroup <= boxesPerVector);
+    std::int32_t outside[blocksAtOnce], groupOutside[boxesPerVector];
     for (int chunk = 0; chunk < count; chunk += skipBlock * blocksAtOnce) {
         const int blocks = std::min(blocksAtOnce, (count - chunk + skipBlock - 1) / skipBlock);
-        boxes(chunk, blocks, outside);
+        const int groups = (blocks + blocksPerGroup - 1) / blocksPerGroup;
+        boxes(chunk, groups, skipBlock * blocksPerGroup, groupOutside);
+        for (int g = 0; g < groups; ++g) {
+            const int first = g * blocksPerGroup, n = std::min(blocksPerGroup, blocks - first);
+            if (groupOutside[g])
+                std::fill_n(outside + first, n, 1);
+            else
+                boxes(chunk + first * skipBlock, n, skipBlock, outside + first);
+        }
         for (int m = 0; m < blocks; ++m) {
             if (!outside[m]) continue;
             const int first = chunk + m * skipBlock, n = std::min(skipBlock, count - first);

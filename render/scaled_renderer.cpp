@@ -61,6 +61,36 @@ struct Piece {
     }
 };
 
+// The warp bases every point of the pass shares, if it does: style 4's are
+// the cursor's readings, the same for all only if the cursor kept still.
+template <int Style>
+std::optional<CursorPoint> sharedBases(const PassRecord& record)
+{
+    if constexpr (Style != 4) {
+        return CursorPoint{record.values.Bx, record.values.By};
+    } else {
+        if (record.cursor.empty()) return std::nullopt;
+        const CursorPoint first = record.cursor.front().point;
+        for (const CursorRun& run : record.cursor)
+            if (run.point.x != first.x || run.point.y != first.y) return std::nullopt;
+        return CursorPoint{std::max(1, first.x), std::max(1, first.y)};
+    }
+}
+
+// Whether the pass is proved to leave the whole piece as it is: drawn,
+// and every point of the piece outside its band.
+template <int Style>
+bool missesPiece(const PassRecord& record, const CertifiedField& certified, int scale, const Piece& piece,
+                 const std::vector<double>& dy)
+{
+    const PassValues& v = record.values;
+    const std::optional<CursorPoint> bases = sharedBases<Style>(record);
+    if (!v.drawn || !bases) return false;
+    return certified.boxOutside(gridOffset(piece.firstColumn, scale, v.Cx),
+                                gridOffset(piece.firstColumn + piece.columns - 1, scale, v.Cx), dy.front(), dy.back(),
+                                bases->x, bases->y);
+}
+
 template <int Style, class Trig>
 void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
 {
@@ -77,6 +107,7 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
     std::vector<std::int32_t> bx, by;
     if (trig == TrigKind::Fast && !passCanFail(v)) {
         certified.emplace(field);
+        if (missesPiece<Style>(record, *certified, scale, piece, dy)) return;
         step.emplace(v, bestVectorSet());
         bx.resize(dy.size());
         by.resize(dy.size());

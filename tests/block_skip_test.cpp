@@ -78,8 +78,9 @@ TEST(BlockSkipping, EveryFrontEndGivesTheBytesOfEveryPixelEvaluated)
                 return std::vector<std::uint8_t>(canvas.data(), canvas.data() + Canvas::rowBytes * Canvas::size);
             };
             EXPECT_EQ(made(window, true), made(window, false)) << where;
-            // The large render at scales 1 to 3, a band of rows of each.
-            for (int scale = 1; scale <= 3; ++scale) {
+            // The large render at scales 1 to 3 and at 8, where whole pieces
+            // of the grid are proved outside, a band of rows of each.
+            for (const int scale : {1, 2, 3, 8}) {
                 const auto large = [&] {
                     ScaledRenderer renderer(passes, scale, pool);
                     std::vector<std::uint8_t> rgb(std::size_t{3} * 700 * scale * 100);
