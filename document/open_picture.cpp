@@ -1,78 +1,20 @@
-// Opening a saved picture: readPicture, PictureDocument::open and adopt.
+// Opening a saved picture: readPicture, PictureDocument::open and adopt (the
+// record replayed as history: document/history_replay.cpp).
+#include "document/history_replay.h"
 #include "document/opened_picture.h"
 #include "document/picture_document.h"
 #include "document/picture_source.h"
 #include "export/png_reader.h"
 #include "params/ini_file.h"
 #include "history/record_file.h"
-#include "history/replay.h"
 #include "params/parameter_snapshot.h"
 #include "params/velto_error.h"
-#include "render/hand_off.h"
 
 #include <optional>
 #include <vector>
 
 namespace velto {
 namespace {
-
-// A pass replayed: the planes on both sides of it, for the thread that
-// makes its undo step while the next pass draws.
-struct ReplayedPass {
-    std::size_t index = 0;
-    const ColorPlanes *before = nullptr, *after = nullptr;
-    ChangedBlocks changed;
-    bool drawnBefore = false, drawnAfter = false;
-};
-
-// Planes for the passes in flight: the one drawing, those waiting for their
-// step (two at most) and the one whose step is being made, each with the
-// planes before it. Reused, so that no pass pays for fresh pages.
-constexpr std::size_t planesInFlight = 8;
-
-// The picture a record makes, each pass an undoable step but the first.
-// False when cancel was set before the end.
-bool replayAsHistory(const PictureRecord& record, const ParameterSnapshot& panel, int style, OpenedPicture& out,
-                     const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
-{
-    // The planes alone: the document paints its canvas from them when it
-    // takes the picture.
-    PixelLoop loop;
-    std::vector<ColorPlanes> planes(planesInFlight);
-    planes[0] = out.planes;
-    // A step's plane delta is a serial scan of every value: it is made on a
-    // thread of its own while the next pass draws on the pool's.
-    HandOff<ReplayedPass> steps(
-        [&](ReplayedPass& replayed) {
-            HistoryStep step{record.passes[replayed.index],
-                             PlaneDelta::between(*replayed.before, *replayed.after, replayed.changed),
-                             panel,
-                             panel,
-                             style,
-                             replayed.drawnBefore,
-                             replayed.drawnAfter};
-            out.history.push(std::move(step));
-            if (replayed.index == 0) out.history.settle();
-        },
-        2);
-    bool drawn = false;
-    for (std::size_t k = 0; k < record.passes.size(); ++k) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return false;
-        const PassRecord& pass = record.passes[k];
-        const ColorPlanes& before = planes[k % planesInFlight];
-        ColorPlanes& after = planes[(k + 1) % planesInFlight];
-        after = before;
-        replayPass(pass, after, nullptr, loop);
-        const bool drawnAfter = pass.outcome.completed() || pass.values.drawn;
-        steps.give({k, &before, &after, loop.changedBlocks(), drawn, drawnAfter});
-        drawn = drawnAfter;
-        if (progress) progress(static_cast<double>(k + 1) / static_cast<double>(record.passes.size()));
-    }
-    steps.drain();
-    out.planes = planes[record.passes.size() % planesInFlight];
-    out.drawn = drawn;
-    return true;
-}
 
 // The panel a saved picture brings: its sidecar's slot over the panel as it
 // was, and what the record's last pass showed that a sidecar does not hold

@@ -41,6 +41,11 @@ public:
 
     // What is applied now can no longer be undone (the opening picture).
     void settle();
+    // A pass that can no longer be undone, taken before any step is pushed:
+    // as if its step had been pushed and dropped (a history built from the
+    // newest step back, keeping only what the limit keeps).
+    void settleRecord(const PassRecord& record) { keepPictureRecord(settled_, record); }
+    std::size_t byteLimit() const { return byteLimit_; }
     void clear();
 
     // The records that make the current picture: from the last pass that

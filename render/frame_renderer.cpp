@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace velto {
 namespace {
@@ -27,6 +28,27 @@ struct Gathered {
         dx.resize(n);
         dy.resize(n);
     }
+    // Warp bases all count points share, written once for the passes that
+    // share them.
+    void shareBases(std::int32_t x, std::int32_t y, int count)
+    {
+        if (shared == std::pair{x, y} && count <= sharedCount) return;
+        std::fill_n(bx.begin(), count, x);
+        std::fill_n(by.begin(), count, y);
+        shared = std::pair{x, y};
+        sharedCount = count;
+    }
+    // Each point's own bases.
+    void setBases(int n, CursorPoint bases)
+    {
+        shared.reset();
+        bx[static_cast<std::size_t>(n)] = bases.x;
+        by[static_cast<std::size_t>(n)] = bases.y;
+    }
+
+private:
+    std::optional<std::pair<std::int32_t, std::int32_t>> shared;
+    int sharedCount = 0;
 };
 
 // About 48 MB of kept points at most: a 1024 x 1024 frame.
@@ -43,9 +65,13 @@ struct FrameRenderer::RowPoints {
     std::int32_t firstPixel = 0, lastPixel = 0;
     std::vector<double> dx, dy;
     std::optional<std::pair<std::int32_t, std::int32_t>> origin;
+    // Taken through the frame's camera (kept rows are taken again, in the
+    // memory they have, when the camera moves).
+    bool current = false;
 
     void take(const CameraView& view, int j, int width)
     {
+        current = true;
         points.resize(static_cast<std::size_t>(width));
         view.row(j, width, points.data());
         const auto [lowest, highest] = std::minmax_element(
@@ -108,16 +134,14 @@ void drawPassOnRow(const FrameRenderer::DrawnPass& pass, FrameRenderer::RowPoint
         }
     }
     if (count == 0) return;
-    for (int n = 0; n < count; ++n) {
-        if constexpr (Style == 4) {
+    if constexpr (Style == 4) {
+        for (int n = 0; n < count; ++n) {
             const int i = every ? n : g.column[n];
             const CursorPoint reading = cursorAt(record, pass.cursorEnds, points[static_cast<std::size_t>(i)].pixel);
-            g.bx[n] = std::max(1, reading.x);
-            g.by[n] = std::max(1, reading.y);
-        } else {
-            g.bx[n] = v.Bx;
-            g.by[n] = v.By;
+            g.setBases(n, {std::max(1, reading.x), std::max(1, reading.y)});
         }
+    } else {
+        g.shareBases(v.Bx, v.By, count);
     }
     std::int32_t* red = every ? planes : g.red.data();
     std::int32_t* green = every ? planes + width : g.green.data();
@@ -192,7 +216,8 @@ bool FrameRenderer::render(const Camera& camera, RecordProgress progress, std::u
         std::fill(planes_.begin(), planes_.end(), 0);
         drawn_ = {};
         camera_ = camera;
-        keptRows_.clear();
+        for (const std::unique_ptr<RowPoints>& row : keptRows_)
+            if (row) row->current = false;
     }
     if (keptRows_.empty() && static_cast<long>(width_) * height_ <= keptPointsLimit)
         keptRows_.resize(static_cast<std::size_t>(height_));
@@ -235,12 +260,9 @@ void FrameRenderer::drawRows(int firstRow, int endRow, RecordProgress from, Reco
     for (int j = firstRow; j < endRow; ++j) {
         // Each row is one task's: its kept points are its own.
         std::unique_ptr<RowPoints>* kept = keptRows_.empty() ? nullptr : &keptRows_[static_cast<std::size_t>(j)];
-        if (kept && !*kept) {
-            *kept = std::make_unique<RowPoints>();
-            (*kept)->take(view, j, width_);
-        }
-        if (!kept) own.take(view, j, width_);
+        if (kept && !*kept) *kept = std::make_unique<RowPoints>();
         RowPoints& row = kept ? **kept : own;
+        if (!kept || !row.current) row.take(view, j, width_);
         std::int32_t* planes = planes_.data() + rowValues * static_cast<std::size_t>(j);
         for (std::size_t p = from.passes; p <= to.passes && p < passes_.size(); ++p) {
             const std::int32_t first = p == from.passes ? from.stopPixel : 0;

@@ -109,8 +109,9 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
         certified.emplace(field);
         if (missesPiece<Style>(record, *certified, scale, piece, dy)) return;
         step.emplace(v, bestVectorSet());
-        bx.resize(dy.size());
-        by.resize(dy.size());
+        // Bases every point shares are written once for the pass.
+        bx.assign(dy.size(), v.Bx);
+        by.assign(dy.size(), v.By);
     }
     for (int column = 0; column < piece.columns; ++column) {
         const int I = piece.firstColumn + column;
@@ -137,10 +138,11 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
                 continue;
             }
             // A pass that cannot fail: the doubles first, as in the window.
-            for (int row = 0; row < rows; ++row) {
-                bx[row] = Style == 4 ? bases[row].x : v.Bx;
-                by[row] = Style == 4 ? bases[row].y : v.By;
-            }
+            if constexpr (Style == 4)
+                for (int row = 0; row < rows; ++row) {
+                    bx[row] = bases[row].x;
+                    by[row] = bases[row].y;
+                }
             certifiedColumnBands<Style>(field, *certified, dx, dy.data(), bx.data(), by.data(), distance.data(), rows);
             commitColumnPlanes(v, *step, distance.data(), rows, &piece.at(0, column, 0), &piece.at(1, column, 0),
                                &piece.at(2, column, 0));
