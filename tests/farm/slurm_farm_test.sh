@@ -75,13 +75,18 @@ NodeName=localhost NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
 PartitionName=velto022 Nodes=localhost Default=YES MaxTime=INFINITE State=UP
 CONF
 export SLURM_CONF="$work/slurm.conf"
+# Generous deadlines: a loaded machine starts the daemons slowly.
+started() {
+  for _ in $(seq 600); do [ -s "$1" ] && return; sleep 0.1; done
+  fail "$2 did not start: $(tail -3 "$work/log/$2.log" 2> /dev/null)"
+}
 /usr/sbin/slurmctld -f "$SLURM_CONF" -i
-for _ in $(seq 50); do [ -s "$work/slurmctld.pid" ] && break; sleep 0.1; done
+started "$work/slurmctld.pid" slurmctld
 pids+=("$(cat "$work/slurmctld.pid")")
 /usr/sbin/slurmd -f "$SLURM_CONF" -N localhost
-for _ in $(seq 50); do [ -s "$work/slurmd.pid" ] && break; sleep 0.1; done
+started "$work/slurmd.pid" slurmd
 pids+=("$(cat "$work/slurmd.pid")")
-for _ in $(seq 100); do sinfo -h -o %t 2> /dev/null | grep -q idle && break; sleep 0.2; done
+for _ in $(seq 300); do sinfo -h -o %t 2> /dev/null | grep -q idle && break; sleep 0.2; done
 sinfo -h -o %t | grep -q idle || fail "the node did not come up: $(tail -3 "$work/log/slurmctld.log")"
 echo "cluster up"
 
@@ -89,7 +94,7 @@ echo "cluster up"
 cd "$work"
 wait_for() {
   local ids="$1"
-  for _ in $(seq 900); do
+  for _ in $(seq 3000); do
     [ -z "$(squeue -h -j "$ids" 2> /dev/null)" ] && return
     sleep 0.2
   done
