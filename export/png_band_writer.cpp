@@ -87,7 +87,7 @@ std::string packedPng(std::string header, const std::uint8_t* rgb, int width, in
     std::string data(std::begin(zlibHeader), std::end(zlibHeader));
     deflate.restart();
     deflate.add(filtered.data(), filtered.size(), data);
-    data += zlibEnd(static_cast<std::uint32_t>(adler32_z(adler32(0, nullptr, 0), filtered.data(), filtered.size())));
+    data += zlibEnd(adler32Of(1, filtered.data(), filtered.size()));
     return header + pngChunk("IDAT", data) + pngChunk("IEND", {});
 }
 
@@ -101,7 +101,7 @@ std::string pngHeader(int width, int height, const PictureTexts& texts, int dots
 }
 
 PngBandWriter::PngBandWriter(const std::string& path, std::string header, int width, BandBuffers* buffers)
-    : path_(path), file_(path), width_(width), buffers_(buffers), adler_(adler32(0, nullptr, 0)),
+    : path_(path), file_(path), width_(width), buffers_(buffers), adler_(1),
       bands_([this](std::vector<std::uint8_t>& band) { compress(band); })
 {
     if (file_.error() != 0) throwCannotCreate(path_, file_.error());
@@ -134,7 +134,7 @@ void PngBandWriter::compress(std::vector<std::uint8_t>& band)
 {
     filterRows(band.data(), band.size() / (std::size_t{3} * static_cast<std::size_t>(width_)), width_, filtered_);
     if (buffers_) buffers_->giveBack(std::move(band));
-    adler_ = static_cast<std::uint32_t>(adler32_z(adler_, filtered_.data(), filtered_.size()));
+    adler_ = adler32Of(adler_, filtered_.data(), filtered_.size());
     std::string data = std::move(pending_);
     pending_.clear();
     deflate_.add(filtered_.data(), filtered_.size(), data);

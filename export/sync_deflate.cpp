@@ -25,6 +25,11 @@ std::string zlibEnd(std::uint32_t adler)
 
 #ifdef VELTO_HAVE_ISAL
 
+std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* bytes, std::size_t count)
+{
+    return isal_adler32(adler, bytes, count);
+}
+
 struct SyncDeflate::State {
     isal_zstream stream{};
     std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
@@ -64,6 +69,11 @@ void SyncDeflate::add(const std::uint8_t* bytes, std::size_t count, std::string&
 }
 
 #else
+
+std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* bytes, std::size_t count)
+{
+    return static_cast<std::uint32_t>(adler32_z(adler, bytes, count));
+}
 
 struct SyncDeflate::State {
     z_stream stream{};

@@ -33,5 +33,8 @@ private:
 inline constexpr char zlibHeader[2] = {0x78, 0x01};
 std::string zlibEnd(std::uint32_t adler);
 inline constexpr std::size_t zlibEndBytes = 6;
+// The Adler-32 of bytes following those of adler (1 for none), as zlib
+// reckons it: ISA-L's vector loop where the program is built with it.
+std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* bytes, std::size_t count);
 
 }  // namespace velto
