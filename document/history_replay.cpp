@@ -72,6 +72,11 @@ public:
         first_ = older.first_;
     }
     std::size_t bytes() const { return bytes_; }
+    // How much of limit they fill.
+    double share(std::size_t limit) const
+    {
+        return limit > 0 ? std::min(1.0, static_cast<double>(bytes_) / static_cast<double>(limit)) : 1.0;
+    }
     void into(UndoStack& history, const std::vector<PassRecord>& passes)
     {
         for (std::size_t k = 0; k < first_; ++k) history.settleRecord(passes[k]);
@@ -122,7 +127,7 @@ public:
             if (stopped()) return false;
             if ((k - reached) % length == 0) starts[(k - reached) / length] = planes;
             replayPass(passes[k], planes, nullptr, loop_);
-            firstTime();
+            replayedFirstTime();
         }
         starts[segments - 1] = std::move(planes);
         StepRun kept(count);
@@ -139,13 +144,9 @@ public:
                 return true;
             };
             if (replaySteps(first, end, starts[s], keep) == npos) return false;
-            if (newest) {
-                out.planes = std::move(starts[s]);
-                report(firstReplayShare);
-            }
+            if (newest) out.planes = std::move(starts[s]);
             kept.prepend(std::move(segment));
-            report(firstReplayShare +
-                   (1 - firstReplayShare) * static_cast<double>(kept.bytes()) / static_cast<double>(limit));
+            report(firstReplayShare + (1 - firstReplayShare) * kept.share(limit));
         }
         if (whole) kept.prepend(std::move(early));
         kept.into(out.history, passes);
@@ -163,7 +164,7 @@ private:
         reported_ = std::max(reported_, fraction);
         if (progress_) progress_(reported_);
     }
-    void firstTime()
+    void replayedFirstTime()
     {
         ++replayed_;
         report(share_ * static_cast<double>(replayed_) / static_cast<double>(record_.passes.size()));
@@ -179,7 +180,7 @@ private:
     template <class Take>
     std::size_t replaySteps(std::size_t first, std::size_t end, ColorPlanes& planes, Take take)
     {
-        const bool firstTime = first >= replayed_;
+        const bool unseen = first >= replayed_;
         std::vector<ColorPlanes> ring(std::min(planesInFlight, end - first + 1));
         ring[0] = planes;
         std::atomic<bool> goesOn{true};
@@ -206,7 +207,7 @@ private:
             after = before;
             replayPass(record_.passes[k], after, nullptr, loop_);
             deltas.give({k, &before, &after, loop_.changedBlocks()});
-            if (firstTime) this->firstTime();
+            if (unseen) replayedFirstTime();
         }
         deltas.drain();
         planes = ring[(k - first) % ring.size()];
