@@ -12,12 +12,13 @@ constexpr int side = Canvas::size;
 constexpr int bandBlock = ChangedBlocks::rowsPerBlock;
 
 // Whether any pixel of these rows lies in the band; blocks without one
-// need no colour step.
+// need no colour step. Outside it every distance is negative: the sign
+// bits of all of them, and'ed, say whether one is not.
 bool anyInBand(const std::int32_t* distances, int rows)
 {
-    std::int32_t largest = -1;
-    for (int j = 0; j < rows; ++j) largest = std::max(largest, distances[j]);
-    return largest >= 0;
+    std::int32_t all = -1;
+    for (int j = 0; j < rows; ++j) all &= distances[j];
+    return all >= 0;
 }
 
 // The canvas bytes of the band's pixels of a column; no other pixel of a
