@@ -285,6 +285,22 @@ VELTO_FOR_EACH_VECTOR_SET(VELTO_BOXES_FOR)
 #undef VELTO_BOXES_FOR
 #undef VELTO_BOXES
 
+// Copies of the last of blocks boxes up to whole vectors; how many vectors.
+int padToVectors(BlockBoxes& boxes, int blocks)
+{
+    const int vectors = (blocks + boxesPerVector - 1) / boxesPerVector, last = blocks - 1;
+    for (int m = blocks; m < vectors * boxesPerVector; ++m) {
+        boxes.dx0[m] = boxes.dx0[last];
+        boxes.dx1[m] = boxes.dx1[last];
+        boxes.dy0[m] = boxes.dy0[last];
+        boxes.dy1[m] = boxes.dy1[last];
+        boxes.bx[m] = boxes.bx[last];
+        boxes.by[m] = boxes.by[last];
+        boxes.sameBases[m] = boxes.sameBases[last];
+    }
+    return vectors;
+}
+
 // The boxes of blocks of points from first on, each at dx (a column's) or
 // at its own offset dx[n], and copies of the last up to whole vectors;
 // returns how many vectors. The offsets run in order along the points (a
@@ -305,18 +321,7 @@ int fillBoxes(BlockBoxes& boxes, bool basesVary, Offsets dx, const double* dy, c
         boxes.by[m] = by[from];
         boxes.sameBases[m] = !basesVary || sameBases(bx + from, by + from, last + 1 - from);
     }
-    const int vectors = (blocks + boxesPerVector - 1) / boxesPerVector;
-    for (int m = blocks; m < vectors * boxesPerVector; ++m) {
-        const int last = blocks - 1;
-        boxes.dx0[m] = boxes.dx0[last];
-        boxes.dx1[m] = boxes.dx1[last];
-        boxes.dy0[m] = boxes.dy0[last];
-        boxes.dy1[m] = boxes.dy1[last];
-        boxes.bx[m] = boxes.bx[last];
-        boxes.by[m] = boxes.by[last];
-        boxes.sameBases[m] = boxes.sameBases[last];
-    }
-    return vectors;
+    return padToVectors(boxes, blocks);
 }
 
 }  // namespace
@@ -394,17 +399,15 @@ bool CertifiedField::boxOutside(double dx0, double dx1, double dy0, double dy1, 
 {
     if (boxesOutside_ == nullptr || !skipOutsideBlocksOn.load(std::memory_order_relaxed)) return false;
     BlockBoxes box;
-    for (int m = 0; m < boxesPerVector; ++m) {
-        box.dx0[m] = dx0;
-        box.dx1[m] = dx1;
-        box.dy0[m] = dy0;
-        box.dy1[m] = dy1;
-        box.bx[m] = bx;
-        box.by[m] = by;
-        box.sameBases[m] = 1;
-    }
+    box.dx0[0] = dx0;
+    box.dx1[0] = dx1;
+    box.dy0[0] = dy0;
+    box.dy1[0] = dy1;
+    box.bx[0] = bx;
+    box.by[0] = by;
+    box.sameBases[0] = 1;
     std::int32_t outside[boxesPerVector];
-    boxesOutside_(k_, box, 1, outside);
+    boxesOutside_(k_, box, padToVectors(box, 1), outside);
     return outside[0] != 0;
 }
 

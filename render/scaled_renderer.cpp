@@ -63,28 +63,21 @@ struct Piece {
 
 // The warp bases every point of the pass shares, if it does: style 4's are
 // the cursor's readings, the same for all only if the cursor kept still.
-template <int Style>
 std::optional<CursorPoint> sharedBases(const PassRecord& record)
 {
-    if constexpr (Style != 4) {
-        return CursorPoint{record.values.Bx, record.values.By};
-    } else {
-        if (record.cursor.empty()) return std::nullopt;
-        const CursorPoint first = record.cursor.front().point;
-        for (const CursorRun& run : record.cursor)
-            if (run.point.x != first.x || run.point.y != first.y) return std::nullopt;
-        return CursorPoint{std::max(1, first.x), std::max(1, first.y)};
-    }
+    if (Field::warpStyle(record.values.style) != 4) return CursorPoint{record.values.Bx, record.values.By};
+    if (record.cursor.empty()) return std::nullopt;
+    const CursorPoint first = record.cursor.front().point;
+    for (const CursorRun& run : record.cursor)
+        if (run.point.x != first.x || run.point.y != first.y) return std::nullopt;
+    return CursorPoint{std::max(1, first.x), std::max(1, first.y)};
 }
 
 // Whether the pass is proved to leave the whole piece as it is: drawn,
-// and every point of the piece outside its band.
-template <int Style>
-bool missesPiece(const PassRecord& record, const CertifiedField& certified, int scale, const Piece& piece,
-                 const std::vector<double>& dy)
+// its bases shared, and every point of the piece outside its band.
+bool missesPiece(const PassValues& v, const std::optional<CursorPoint>& bases, const CertifiedField& certified,
+                 int scale, const Piece& piece, const std::vector<double>& dy)
 {
-    const PassValues& v = record.values;
-    const std::optional<CursorPoint> bases = sharedBases<Style>(record);
     if (!v.drawn || !bases) return false;
     return certified.boxOutside(gridOffset(piece.firstColumn, scale, v.Cx),
                                 gridOffset(piece.firstColumn + piece.columns - 1, scale, v.Cx), dy.front(), dy.back(),
@@ -92,7 +85,8 @@ bool missesPiece(const PassRecord& record, const CertifiedField& certified, int 
 }
 
 template <int Style, class Trig>
-void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
+void drawPass(const PassRecord& record, const std::optional<CursorPoint>& shared, int scale, Piece& piece,
+              TrigKind trig)
 {
     const PassValues& v = record.values;
     const Field field(v);
@@ -107,7 +101,7 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
     std::vector<std::int32_t> bx, by;
     if (trig == TrigKind::Fast && !passCanFail(v)) {
         certified.emplace(field);
-        if (missesPiece<Style>(record, *certified, scale, piece, dy)) return;
+        if (missesPiece(v, shared, *certified, scale, piece, dy)) return;
         step.emplace(v, bestVectorSet());
         // Bases every point shares are written once for the pass.
         bx.assign(dy.size(), v.Bx);
@@ -171,9 +165,10 @@ void drawPass(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
 }
 
 template <class Trig>
-void drawPassOfStyle(const PassRecord& record, int scale, Piece& piece, TrigKind trig)
+void drawPassOfStyle(const PassRecord& record, const std::optional<CursorPoint>& bases, int scale, Piece& piece,
+                     TrigKind trig)
 {
-    withWarpStyle(record.values.style, [&](auto style) { drawPass<style, Trig>(record, scale, piece, trig); });
+    withWarpStyle(record.values.style, [&](auto style) { drawPass<style, Trig>(record, bases, scale, piece, trig); });
 }
 
 }  // namespace
@@ -183,6 +178,7 @@ ScaledRenderer::ScaledRenderer(std::vector<PassRecord> passes, int scale, Worker
     : passes_(std::move(passes)), scale_(scale), pool_(pool), maxThreads_(maxThreads), trig_(trig)
 {
     if (scale < 1 || scale > maxScale) throw Error("The scale must be 1 to " + std::to_string(maxScale));
+    for (const PassRecord& record : passes_) sharedBases_.push_back(sharedBases(record));
 }
 
 void ScaledRenderer::renderPiece(int top, int rows, int firstColumn, int endColumn, std::uint8_t* rgb)
@@ -190,11 +186,11 @@ void ScaledRenderer::renderPiece(int top, int rows, int firstColumn, int endColu
     floating_point::setUp();
     Piece piece{firstColumn, endColumn - firstColumn, size() - top - rows, rows, {}};
     piece.planes.assign(std::size_t{3} * piece.columns * rows, 0);
-    for (const PassRecord& record : passes_) {
+    for (std::size_t p = 0; p < passes_.size(); ++p) {
         if (trig_ == TrigKind::Plain)
-            drawPassOfStyle<PlainTrig>(record, scale_, piece, trig_);
+            drawPassOfStyle<PlainTrig>(passes_[p], sharedBases_[p], scale_, piece, trig_);
         else
-            drawPassOfStyle<FastTrig>(record, scale_, piece, trig_);
+            drawPassOfStyle<FastTrig>(passes_[p], sharedBases_[p], scale_, piece, trig_);
     }
     floating_point::clearErrors();
     const std::size_t channel = static_cast<std::size_t>(piece.columns) * rows;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velto {
@@ -34,6 +35,9 @@ private:
     void renderPiece(int top, int rows, int firstColumn, int endColumn, std::uint8_t* rgb);
 
     std::vector<PassRecord> passes_;
+    // Each pass's warp bases, where all its points share them: found once,
+    // for the proofs that a pass misses a whole piece.
+    std::vector<std::optional<CursorPoint>> sharedBases_;
     int scale_;
     WorkerPool& pool_;
     int maxThreads_;
