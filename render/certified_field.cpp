@@ -12,7 +12,8 @@ using namespace certified;
 namespace {
 
 // A sine argument beyond the kernel's range leaves the pixel undecided; the
-// kernel then gets 0, so that no meaningless value raises a flag.
+// kernel then gets 0, so that no meaningless value raises a flag, and an
+// error that allows any value from -1 to 1.
 struct Sines {
     SineCosine value;
     double error;
@@ -21,7 +22,44 @@ struct Sines {
 {
     const bool fits = std::fabs(argument.value) <= doubleSineLimit;
     inRange = inRange & fits;
-    return {doubleSineCosine(fits ? argument.value : 0.0), doubleSineError + argument.error};
+    return {doubleSineCosine(fits ? argument.value : 0.0), fits ? doubleSineError + argument.error : 4.0};
+}
+
+// Over a box of points the warp's factors are intervals: a sine or cosine
+// within error of value takes values in [value - error, value + error],
+// and never beyond [-1, 1]. Their products are taken end by end, which
+// bounds P and Q far more tightly than one error for the product where one
+// factor is small or both spread widely.
+struct Span {
+    double low, high;
+};
+[[gnu::always_inline]] inline Span spanOf(double value, double error)
+{
+    return {std::max(-1.0, value - error), std::min(1.0, value + error)};
+}
+[[gnu::always_inline]] inline Span productOf(Span a, Span b)
+{
+    const double ll = a.low * b.low, lh = a.low * b.high, hl = a.high * b.low, hh = a.high * b.high;
+    return {std::min(std::min(ll, lh), std::min(hl, hh)), std::max(std::max(ll, lh), std::max(hl, hh))};
+}
+[[gnu::always_inline]] inline Span squareOf(Span a)
+{
+    const double low = a.low * a.low, high = a.high * a.high;
+    const double least = a.low > 0 ? low : a.high < 0 ? high : 0.0;
+    return {least, std::max(low, high)};
+}
+// sin t cos t = sin 2t / 2.
+[[gnu::always_inline]] inline Span halved(Span a)
+{
+    return {std::max(-0.5, a.low), std::min(0.5, a.high)};
+}
+// base + amplitude f for every f of the span, as a centre and a radius that
+// also covers the roundings of the reference's product and of these steps.
+[[gnu::always_inline]] inline Bounded offsetOver(double base, double amplitude, Span f)
+{
+    const double a = std::fabs(amplitude);
+    return {base + amplitude * (0.5 * (f.low + f.high)),
+            a * (0.5 * (f.high - f.low)) + (std::fabs(base) + 2 * a) * 0x1p-50};
 }
 
 // Style 2's whole-number offset base - Round(first * (second * G)): exact
@@ -37,13 +75,12 @@ struct Sines {
     return base - rounded;
 }
 
-// Style 2's offset over a box of points: every rounding of a product within
-// its error of the centre's lies within half a unit more.
-[[gnu::always_inline]] inline Bounded spreadOffset(double base, double first, double second, double e1, double e2,
-                                                   double G)
+// Style 2's offset base - Round(G f) over a box of points: every rounding
+// lies within half a unit of the products' span.
+[[gnu::always_inline]] inline Bounded roundedOver(double base, double G, Span f)
 {
-    const double error = std::fabs(G) * (e1 + e2 + e1 * e2 + 0x1p-51) * (1 + 0x1p-20);
-    return {base - first * (second * G), error + 0.5};
+    const Bounded product = offsetOver(0, G, f);
+    return {base - product.value, product.error + 0.5};
 }
 
 // The warp offsets P and Q of a pixel at (x, y), bounded; with Spread, of
@@ -61,6 +98,11 @@ template <int Style, bool Spread = false>
         const double t1 = (x.value + x.value) * k.inverseG.value, t2 = (y.value + y.value) * k.inverseG.value;
         const Sines s1 = sinesOf({t1, 2 * ex * k.inverseG.bound + std::fabs(t1) * 0x1p-51}, decided);
         const Sines s2 = sinesOf({t2, 2 * ey * k.inverseG.bound + std::fabs(t2) * 0x1p-51}, decided);
+        if constexpr (Spread) {
+            p = offsetOver(bx, bx, productOf(spanOf(s1.value.sine, s1.error), spanOf(s2.value.sine, s2.error)));
+            q = offsetOver(by, -by, productOf(spanOf(s1.value.cosine, s1.error), spanOf(s2.value.cosine, s2.error)));
+            return;
+        }
         p.value = bx + s1.value.sine * (s2.value.sine * bx);
         q.value = by - s1.value.cosine * (s2.value.cosine * by);
         p.error = productError(bx, s1.error, s2.error, p.value);
@@ -73,8 +115,8 @@ template <int Style, bool Spread = false>
         const Sines sC = sinesOf({tC, ey * k.halfInverseBy.bound + std::fabs(tC) * 0x1p-51}, decided);
         const Sines sD = sinesOf({tD, ey * (2 * ay + ey) * k.inverseGBy.bound + std::fabs(tD) * 0x1p-51}, decided);
         if constexpr (Spread) {
-            p = spreadOffset(bx, sA.value.cosine, sB.value.sine, sA.error, sB.error, k.G);
-            q = spreadOffset(by, sC.value.sine, sD.value.sine, sC.error, sD.error, k.G);
+            p = roundedOver(bx, k.G, productOf(spanOf(sA.value.cosine, sA.error), spanOf(sB.value.sine, sB.error)));
+            q = roundedOver(by, k.G, productOf(spanOf(sC.value.sine, sC.error), spanOf(sD.value.sine, sD.error)));
         } else {
             p = {roundedOffset(bx, sA.value.cosine, sB.value.sine, sA.error, sB.error, k.G, decided), 0};
             q = {roundedOffset(by, sC.value.sine, sD.value.sine, sC.error, sD.error, k.G, decided), 0};
@@ -86,15 +128,28 @@ template <int Style, bool Spread = false>
         const Sines sS = sinesOf({tS, (ex + ey) * bound + std::fabs(tS) * 0x1p-51}, decided);
         const Sines sP = sinesOf({tP, (ax * ey + ay * ex + ex * ey) * bound + std::fabs(tP) * 0x1p-51}, decided);
         const Sines sD = sinesOf({tD, (ex + ey) * bound + std::fabs(tD) * 0x1p-51}, decided);
+        if constexpr (Spread) {
+            p = offsetOver(bx, bx, productOf(spanOf(sS.value.cosine, sS.error), spanOf(sP.value.sine, sP.error)));
+            q = offsetOver(by, by, productOf(spanOf(sD.value.cosine, sD.error), spanOf(sP.value.cosine, sP.error)));
+            return;
+        }
         p.value = bx + sS.value.cosine * (sP.value.sine * bx);
         q.value = by + sD.value.cosine * (sP.value.cosine * by);
         p.error = productError(bx, sS.error, sP.error, p.value);
         q.error = productError(by, sD.error, sP.error, q.value);
     } else if constexpr (Style == 4) {
-        // The bases follow the cursor, at least 1: Δx / Bx <= Δx.
+        // The bases follow the cursor, at least 1: a pixel's Δx / Bx <= Δx;
+        // a box's spread is divided, rounded up, as it is far larger.
         const double t1 = x.value / bx, t2 = y.value / by;
-        const Sines s1 = sinesOf({t1, ex + std::fabs(t1) * 0x1p-52}, decided);
-        const Sines s2 = sinesOf({t2, ey + std::fabs(t2) * 0x1p-52}, decided);
+        const double e1 = Spread ? ex / bx * (1 + 0x1p-50) : ex, e2 = Spread ? ey / by * (1 + 0x1p-50) : ey;
+        const Sines s1 = sinesOf({t1, e1 + std::fabs(t1) * 0x1p-52}, decided);
+        const Sines s2 = sinesOf({t2, e2 + std::fabs(t2) * 0x1p-52}, decided);
+        if constexpr (Spread) {
+            p = offsetOver(0, bx, squareOf(spanOf(s1.value.sine, s1.error)));
+            q = offsetOver(0, bx,
+                           halved(productOf(spanOf(s2.value.sine, s2.error), spanOf(s2.value.cosine, s2.error))));
+            return;
+        }
         p.value = s1.value.sine * (s1.value.sine * bx);
         q.value = s2.value.sine * (s2.value.cosine * bx);
         p.error = productError(bx, s1.error, s1.error, p.value);
@@ -249,12 +304,15 @@ template <int Style>
 [[gnu::always_inline]] inline bool boxOfPlanePointsOutside(const Constants& k, Bounded X, Bounded Y, double bx,
                                                            double by)
 {
-    bool decided = true;
+    bool inRange = true;  // out of range, a factor spans [-1, 1]
     Bounded p{0, 0}, q{0, 0};
-    warp<Style, true>(k, X, Y, bx, by, p, q, decided);
+    warp<Style, true>(k, X, Y, bx, by, p, q, inRange);
     constexpr double widen = 1 + 0x1p-20;
-    return outsideWhateverTheSines<Style>(k, X, Y, bx, by) |
-           (decided & outsideForRanges(k, X, Y, {p.value, p.error * widen}, {q.value, q.error * widen}));
+    const bool outside = outsideForRanges(k, X, Y, {p.value, p.error * widen}, {q.value, q.error * widen});
+    // Style 2's roundings make its spans half a unit wider than whatever
+    // the sines allow.
+    if constexpr (Style == 2) return outside | outsideWhateverTheSines<Style>(k, X, Y, bx, by);
+    return outside;
 }
 
 template <int Style>
@@ -268,7 +326,6 @@ template <int Style>
     }
 }
 
-// Style 0's pixels cost less than their blocks' proofs: it has none.
 using BoxesFunction = void (*)(const Constants&, const BlockBoxes&, int, std::int32_t*);
 #define VELTO_BOXES(Name, Target, Style)                                                                               \
     Target void Name(const Constants& k, const BlockBoxes& boxes, int vectors, std::int32_t* outside)                  \
@@ -276,11 +333,12 @@ using BoxesFunction = void (*)(const Constants&, const BlockBoxes&, int, std::in
         boxesOutsideOfStyle<Style>(k, boxes, vectors, outside);                                                        \
     }
 #define VELTO_BOXES_FOR(Set, Target)                                                                                   \
+    VELTO_BOXES(boxes0##Set, Target, 0)                                                                                \
     VELTO_BOXES(boxes1##Set, Target, 1)                                                                                \
     VELTO_BOXES(boxes2##Set, Target, 2)                                                                                \
     VELTO_BOXES(boxes3##Set, Target, 3)                                                                                \
     VELTO_BOXES(boxes4##Set, Target, 4)                                                                                \
-    constexpr BoxesFunction boxesBy##Set[] = {nullptr, boxes1##Set, boxes2##Set, boxes3##Set, boxes4##Set};
+    constexpr BoxesFunction boxesBy##Set[] = {boxes0##Set, boxes1##Set, boxes2##Set, boxes3##Set, boxes4##Set};
 VELTO_FOR_EACH_VECTOR_SET(VELTO_BOXES_FOR)
 #undef VELTO_BOXES_FOR
 #undef VELTO_BOXES
@@ -326,8 +384,8 @@ int fillBoxes(BlockBoxes& boxes, bool basesVary, Offsets dx, const double* dy, c
 
 }  // namespace
 
-CertifiedField::CertifiedField(const Field& field, VectorSet set)
-    : style_(Field::warpStyle(field.values().style)), set_(set),
+CertifiedField::CertifiedField(const Field& field, VectorSet set, bool basesShared)
+    : style_(Field::warpStyle(field.values().style)), set_(set), basesVary_(style_ == 4 && !basesShared),
       bands_(forVectorSet(set, bandsByBaseline[style_], bandsByAvx2[style_], bandsByAvx512[style_])),
       pointBands_(
           forVectorSet(set, pointBandsByBaseline[style_], pointBandsByAvx2[style_], pointBandsByAvx512[style_])),
@@ -392,7 +450,7 @@ void CertifiedField::proveBlocks(Offsets dx, const double* dy, const std::int32_
                                  int first, int blocks, int size, int count, std::int32_t* outside) const
 {
     BlockBoxes box;
-    boxesOutside_(k_, box, fillBoxes(box, style_ == 4, dx, dy, bx, by, first, blocks, size, count), outside);
+    boxesOutside_(k_, box, fillBoxes(box, basesVary_, dx, dy, bx, by, first, blocks, size, count), outside);
 }
 
 bool CertifiedField::boxOutside(double dx0, double dx1, double dy0, double dy1, std::int32_t bx, std::int32_t by) const

@@ -18,7 +18,9 @@ struct BlockBoxes;
 // the reference's band distance (render/exact_pass.md).
 class CertifiedField {
 public:
-    explicit CertifiedField(const Field& field, VectorSet set = bestVectorSet());
+    // basesShared: every point has the pass's one pair of warp bases, even
+    // where the style lets them follow the cursor.
+    explicit CertifiedField(const Field& field, VectorSet set = bestVectorSet(), bool basesShared = false);
 
     // For each of count pixels of one column, at dx from the origin and
     // dy[n] from it upward, with warp bases bx[n] and by[n]: the band
@@ -71,6 +73,7 @@ public:
 private:
     int style_;
     VectorSet set_;
+    bool basesVary_;
     int (*bands_)(const Constants&, double, const double*, const std::int32_t*, const std::int32_t*, std::int32_t*,
                   int);
     int (*pointBands_)(const Constants&, const double*, const double*, const std::int32_t*, const std::int32_t*,

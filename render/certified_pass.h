@@ -16,8 +16,9 @@ namespace velto {
 // row with the reference's operations.
 class CertifiedPass {
 public:
-    CertifiedPass(const Field& field, VectorSet vectors, int style)
-        : field_(field), certified_(field, vectors), fromAxes_(field.separable() && CertifiedField::takesAxes(style))
+    CertifiedPass(const Field& field, VectorSet vectors, int style, const WarpBases& bases)
+        : field_(field), certified_(field, vectors, bases.shared()),
+          fromAxes_(field.separable() && CertifiedField::takesAxes(style))
     {
         for (int j = 0; j < side; ++j) dy_[j] = static_cast<double>(std::int64_t{j} - field.values().Cy);
         if (!fromAxes_) return;
@@ -43,8 +44,10 @@ public:
         std::array<std::int32_t, side> bx, by;
         bx.fill(v.Bx);
         by.fill(v.By);
+        const bool perColumn = Style == 4 && !bases.shared();
+        if (Style == 4 && !perColumn) bases.nextFollowingCursor(owner, 0, side, bx.data(), by.data());
         for (int i = firstColumn; i < endColumn; ++i) {
-            if constexpr (Style == 4) bases.nextFollowingCursor(owner, i * side, side, bx.data(), by.data());
+            if (perColumn) bases.nextFollowingCursor(owner, i * side, side, bx.data(), by.data());
             const double dx = static_cast<double>(std::int64_t{i} - v.Cx);
             std::int32_t* column = ring + i * side;
             const int undecided =

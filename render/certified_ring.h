@@ -110,6 +110,9 @@ template <int Style>
     if constexpr (Style == 1 || Style == 3) {
         p = {bx, std::fabs(bx) * widen};
         q = {by, std::fabs(by) * widen};
+    } else if constexpr (Style == 0) {
+        p = {0, 0};  // no warp
+        q = {0, 0};
     } else if constexpr (Style == 2) {
         p = {bx, std::fabs(k.G)};  // Round(v) with |v| <= |G|, G a whole number
         q = {by, std::fabs(k.G)};

@@ -1,5 +1,7 @@
 #include "render/cursor_runs.h"
 
+#include <algorithm>
+
 namespace velto {
 
 std::vector<CursorRun> encodeCursorRuns(const CursorPoint* readings, int pixels)
@@ -15,15 +17,30 @@ std::vector<CursorRun> encodeCursorRuns(const CursorPoint* readings, int pixels)
     return runs;
 }
 
-bool decodeCursorRuns(const std::vector<CursorRun>& runs, int pixels, CursorPoint* readings)
+bool cursorRunsCover(const std::vector<CursorRun>& runs, int pixels)
 {
     int at = 0;
     for (const CursorRun& run : runs) {
         if (run.count <= 0 || run.count > pixels - at) return false;
-        for (int k = 0; k < run.count; ++k) readings[at + k] = run.point;
         at += run.count;
     }
     return at == pixels;
+}
+
+bool decodeCursorRuns(const std::vector<CursorRun>& runs, int pixels, CursorPoint* readings)
+{
+    if (!cursorRunsCover(runs, pixels)) return false;
+    for (const CursorRun& run : runs) readings = std::fill_n(readings, run.count, run.point);
+    return true;
+}
+
+std::optional<CursorPoint> steadyReading(const std::vector<CursorRun>& runs)
+{
+    if (runs.empty()) return std::nullopt;
+    const CursorPoint first = runs.front().point;
+    for (const CursorRun& run : runs)
+        if (run.point.x != first.x || run.point.y != first.y) return std::nullopt;
+    return first;
 }
 
 }  // namespace velto

@@ -170,7 +170,7 @@ struct PassRun {
     template <int Style>
     void certify(VectorSet vectors)
     {
-        certified.emplace(field, vectors, Style);
+        certified.emplace(field, vectors, Style, bases);
     }
     template <int Style>
     PassOutcome evaluate(int firstColumn, int endColumn)
@@ -294,11 +294,18 @@ PassOutcome PixelLoop::run(const Field& field, ColorPlanes& planes, Canvas& canv
 PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Canvas* canvas, PassOptions options)
 {
     const Field field(record.values);
-    CursorPoint* readings = readingsFor(record.values);
-    if (record.values.style == 4 && !decodeCursorRuns(record.cursor, record.outcome.stopPixel, readings))
+    const auto draw = [&](WarpBases bases) {
+        return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas, changed_);
+    };
+    if (record.values.style != 4) return draw(WarpBases(record.values, nullptr));
+    if (!cursorRunsCover(record.cursor, record.outcome.stopPixel))
         return {0, "The cursor readings do not cover the pass"};
-    WarpBases bases(record.values, readings);
-    return drawPixelsWith(field, bases, pool_, options, ring_.data(), planes, canvas, changed_);
+    // A cursor that kept still gives every pixel one reading: nothing to spread.
+    if (const std::optional<CursorPoint> steady = steadyReading(record.cursor))
+        return draw(WarpBases(record.values, *steady));
+    CursorPoint* readings = readingsFor(record.values);
+    decodeCursorRuns(record.cursor, record.outcome.stopPixel, readings);
+    return draw(WarpBases(record.values, readings));
 }
 
 }  // namespace velto

@@ -3,6 +3,7 @@
 #include "params/velto_error.h"
 #include "render/color_accumulation.h"
 #include "render/column_kernel.h"
+#include "render/cursor_runs.h"
 #include "render/pixel_loop.h"
 #include "render/trig.h"
 
@@ -66,11 +67,9 @@ struct Piece {
 std::optional<CursorPoint> sharedBases(const PassRecord& record)
 {
     if (Field::warpStyle(record.values.style) != 4) return CursorPoint{record.values.Bx, record.values.By};
-    if (record.cursor.empty()) return std::nullopt;
-    const CursorPoint first = record.cursor.front().point;
-    for (const CursorRun& run : record.cursor)
-        if (run.point.x != first.x || run.point.y != first.y) return std::nullopt;
-    return CursorPoint{std::max(1, first.x), std::max(1, first.y)};
+    const std::optional<CursorPoint> steady = steadyReading(record.cursor);
+    if (!steady) return std::nullopt;
+    return CursorPoint{std::max(1, steady->x), std::max(1, steady->y)};
 }
 
 // Whether the pass is proved to leave the whole piece as it is: drawn,

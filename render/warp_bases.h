@@ -24,8 +24,17 @@ public:
     }
     // Replay: readings holds one reading per pixel of a cursor-following pass.
     WarpBases(const PassValues& values, CursorPoint* readings) : values_(values), host_(nullptr), readings_(readings) {}
+    // Replay of a cursor-following pass whose cursor kept still: one reading
+    // for every pixel, spread over none.
+    WarpBases(const PassValues& values, CursorPoint steady)
+        : values_(values), host_(nullptr), readings_(nullptr), steady_(true), owned_(steady)
+    {
+    }
 
     bool followsCursor() const { return values_.style == 4; }
+    // Whether every pixel has the same bases (all but a cursor-following
+    // pass drawn live or with a moving cursor).
+    bool shared() const { return !followsCursor() || steady_; }
 
     // The bases of a pixel visited for the first time, in a pass drawn in the
     // given warp style.
@@ -35,6 +44,8 @@ public:
         if constexpr (Style != 4) {
             bx = values_.Bx;
             by = values_.By;
+        } else if (steady_) {
+            fromReading(owned_, bx, by);
         } else {
             if (host_) readings_[pixel] = ownerThread ? readCursor() : latestCursor();
             fromReading(readings_[pixel], bx, by);
@@ -45,6 +56,13 @@ public:
     // pass's readings first and their bases after, in loops of their own.
     void nextFollowingCursor(bool ownerThread, int firstPixel, int count, std::int32_t* bx, std::int32_t* by)
     {
+        if (steady_) {
+            std::int32_t x = 0, y = 0;
+            fromReading(owned_, x, y);
+            std::fill_n(bx, count, x);
+            std::fill_n(by, count, y);
+            return;
+        }
         CursorPoint* readings = readings_ + firstPixel;
         if (host_ && ownerThread)
             for (int n = 0; n < count; ++n) readings[n] = readCursor();
@@ -61,7 +79,7 @@ public:
             bx = values_.Bx;
             by = values_.By;
         } else {
-            fromReading(readings_[pixel], bx, by);
+            fromReading(steady_ ? owned_ : readings_[pixel], bx, by);
         }
     }
 
@@ -96,6 +114,8 @@ private:
     const PassValues& values_;
     WindowHost* host_;
     CursorPoint* readings_;
+    bool steady_ = false;
+    // The latest reading of a live pass; a steady pass's one reading.
     CursorPoint owned_;
     alignas(64) std::atomic<std::uint64_t> latest_{0};
 };

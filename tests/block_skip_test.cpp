@@ -99,10 +99,7 @@ TEST(BlockSkipping, EveryFrontEndGivesTheBytesOfEveryPixelEvaluated)
             EXPECT_EQ(made(film, true), made(film, false)) << where;
             skipped += blocksSkipped.load() - before;
         }
-        // Style 0's pixels cost less than a proof: it proves none.
-        if (style != 0) {
-            EXPECT_GT(skipped, 0) << "style " << style << ": no block was proved outside the band";
-        }
+        EXPECT_GT(skipped, 0) << "style " << style << ": no block was proved outside the band";
     }
     countBlocks = false;
 }

@@ -116,6 +116,50 @@ TEST_P(LoopFixture, StyleFourTakesItsBasesFromTheCursorWithAFloorOfOne)
     EXPECT_EQ(planes.at(0, 350, 350), llrintl(255.0L / 700 * 600));
 }
 
+// A replayed pass whose cursor kept still takes its one reading for every
+// pixel without spreading it: the planes of the pass drawn live, whether the
+// record holds one run or the same reading in many, and a record whose runs
+// fall short is refused.
+TEST_P(LoopFixture, AStillCursorReplaysAsItWasDrawn)
+{
+    PassValues v;
+    v.style = 4;
+    v.W = 120;
+    v.F = 90;
+    v.XM1 = 3;
+    v.XM2 = 5;
+    v.YM1 = 2;
+    v.YM2 = 7;
+    v.Z = 900;
+    v.rotation = 23;
+    v.drawn = true;
+    v.S = 60;
+    v.Mr = 255;
+    v.Mg = 40;
+    for (const CursorPoint still : {CursorPoint{-40, -7}, CursorPoint{230, 170}}) {
+        host.cursor = still;
+        const ColorPlanes before = planes;
+        ASSERT_EQ(run(v), "");
+        const ColorPlanes live = planes;
+        const std::vector<CursorRun> oneRun{{still, passPixelCount}};
+        const std::vector<CursorRun> manyRuns(700, CursorRun{still, 700});
+        PassRecord record;
+        record.values = v;
+        for (const std::vector<CursorRun>& runs : {oneRun, manyRuns}) {
+            record.cursor = runs;
+            ColorPlanes replayed = before;
+            const PassOutcome outcome = loop.replay(record, replayed, &canvas, {TrigKind::Fast, GetParam()});
+            EXPECT_TRUE(outcome.completed()) << outcome.message;
+            EXPECT_EQ(std::memcmp(replayed.data(), live.data(), ColorPlanes::valueCount * 4), 0)
+                << "cursor " << still.x << ", " << still.y << ", " << runs.size() << " runs";
+        }
+        record.cursor.pop_back();
+        ColorPlanes replayed = before;
+        EXPECT_EQ(loop.replay(record, replayed, &canvas, {TrigKind::Fast, GetParam()}).message,
+                  "The cursor readings do not cover the pass");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, LoopFixture, ::testing::Values(1, 2));
 
 // A pass said not to fail is drawn piece by piece with no way back, so the
@@ -123,13 +167,16 @@ INSTANTIATE_TEST_SUITE_P(Threads, LoopFixture, ::testing::Values(1, 2));
 TEST(PassCanFail, APassSaidNotToFailRaisesNoErrorAnywhere)
 {
     std::mt19937 dice(99);
-    const std::int32_t extremes[] = {0, 1, -1, 7, 1000, -1000, 65536, 46341, -46341, 2000000000,
-                                     -2000000000, INT32_MAX, INT32_MIN};
+    const std::int32_t extremes[] = {0,     1,      -1,         7,           1000,      -1000,    65536,
+                                     46341, -46341, 2000000000, -2000000000, INT32_MAX, INT32_MIN};
     const auto any = [&]() -> std::int32_t {
         switch (dice() % 3) {
-        case 0: return extremes[dice() % std::size(extremes)];
-        case 1: return static_cast<std::int32_t>(dice() % 4001) - 2000;
-        default: return static_cast<std::int32_t>(dice());
+        case 0:
+            return extremes[dice() % std::size(extremes)];
+        case 1:
+            return static_cast<std::int32_t>(dice() % 4001) - 2000;
+        default:
+            return static_cast<std::int32_t>(dice());
         }
     };
     int promised = 0;
@@ -153,16 +200,25 @@ TEST(PassCanFail, APassSaidNotToFailRaisesNoErrorAnywhere)
             floating_point::clearErrors();
             try {
                 switch (Field::warpStyle(v.style)) {
-                case 1: field.ringDistance<1, FastTrig, Checked>(i, j, bx, by); break;
-                case 2: field.ringDistance<2, FastTrig, Checked>(i, j, bx, by); break;
-                case 3: field.ringDistance<3, FastTrig, Checked>(i, j, bx, by); break;
-                case 4: field.ringDistance<4, FastTrig, Checked>(i, j, bx, by); break;
-                default: field.ringDistance<0, FastTrig, Checked>(i, j, bx, by);
+                case 1:
+                    field.ringDistance<1, FastTrig, Checked>(i, j, bx, by);
+                    break;
+                case 2:
+                    field.ringDistance<2, FastTrig, Checked>(i, j, bx, by);
+                    break;
+                case 3:
+                    field.ringDistance<3, FastTrig, Checked>(i, j, bx, by);
+                    break;
+                case 4:
+                    field.ringDistance<4, FastTrig, Checked>(i, j, bx, by);
+                    break;
+                default:
+                    field.ringDistance<0, FastTrig, Checked>(i, j, bx, by);
                 }
                 floating_point::throwIfError();
             } catch (const Error& error) {
-                ADD_FAILURE() << "set " << set << " style " << v.style << " failed at " << i << "," << j
-                              << ": " << error.what();
+                ADD_FAILURE() << "set " << set << " style " << v.style << " failed at " << i << "," << j << ": "
+                              << error.what();
                 break;
             }
         }
@@ -187,8 +243,8 @@ TEST(PixelLoopCanvas, AfterEveryPassTheCanvasShowsThePlanes)
         std::int32_t maximum;
     };
     // Maxima beyond a byte and below zero wrap the low bytes.
-    const Pass passes[] = {{0, 0, 0, false, 0},    {0, 0, 80, true, 200},   {3, 17, 300, true, -700},
-                           {4, -40, 120, true, 900}, {1, 90, 0, true, 250},  {2, 0, 500, true, 33},
+    const Pass passes[] = {{0, 0, 0, false, 0},      {0, 0, 80, true, 200}, {3, 17, 300, true, -700},
+                           {4, -40, 120, true, 900}, {1, 90, 0, true, 250}, {2, 0, 500, true, 33},
                            {0, 0, 10, true, 255}};
     for (const Pass& pass : passes) {
         PassValues v;
