@@ -343,6 +343,31 @@ VELTO_FOR_EACH_VECTOR_SET(VELTO_BOXES_FOR)
 #undef VELTO_BOXES_FOR
 #undef VELTO_BOXES
 
+// One pixel's estimate and the double sine, as each instruction set's
+// kernels compute them (with fused multiply-adds where the set has them),
+// for the tests of their bounds.
+using EstimateFunction = CertifiedField::Estimate (*)(const Constants&, double, double, double, double);
+#define VELTO_ESTIMATE(Name, Target, Style)                                                                            \
+    Target CertifiedField::Estimate Name(const Constants& k, double dx, double dy, double bx, double by)               \
+    {                                                                                                                  \
+        return estimate<Style>(k, dx, dy, bx, by);                                                                     \
+    }
+#define VELTO_ESTIMATE_FOR(Set, Target)                                                                                \
+    VELTO_ESTIMATE(estimate0##Set, Target, 0)                                                                          \
+    VELTO_ESTIMATE(estimate1##Set, Target, 1)                                                                          \
+    VELTO_ESTIMATE(estimate2##Set, Target, 2)                                                                          \
+    VELTO_ESTIMATE(estimate3##Set, Target, 3)                                                                          \
+    VELTO_ESTIMATE(estimate4##Set, Target, 4)                                                                          \
+    constexpr EstimateFunction estimateBy##Set[] = {estimate0##Set, estimate1##Set, estimate2##Set, estimate3##Set,    \
+                                                    estimate4##Set};                                                   \
+    Target SineCosine sineCosine##Set(double t)                                                                        \
+    {                                                                                                                  \
+        return doubleSineCosine(t);                                                                                    \
+    }
+VELTO_FOR_EACH_VECTOR_SET(VELTO_ESTIMATE_FOR)
+#undef VELTO_ESTIMATE_FOR
+#undef VELTO_ESTIMATE
+
 // Copies of the last of blocks boxes up to whole vectors; how many vectors.
 int padToVectors(BlockBoxes& boxes, int blocks)
 {
@@ -384,13 +409,19 @@ int fillBoxes(BlockBoxes& boxes, bool basesVary, Offsets dx, const double* dy, c
 
 }  // namespace
 
+SineCosine kernelSineCosine(VectorSet set, double t)
+{
+    return forVectorSet(set, sineCosineBaseline, sineCosineAvx2, sineCosineAvx512)(t);
+}
+
 CertifiedField::CertifiedField(const Field& field, VectorSet set, bool basesShared)
     : style_(Field::warpStyle(field.values().style)), set_(set), basesVary_(style_ == 4 && !basesShared),
       bands_(forVectorSet(set, bandsByBaseline[style_], bandsByAvx2[style_], bandsByAvx512[style_])),
       pointBands_(
           forVectorSet(set, pointBandsByBaseline[style_], pointBandsByAvx2[style_], pointBandsByAvx512[style_])),
       boxesOutside_(forVectorSet(set, boxesByBaseline[style_], boxesByAvx2[style_], boxesByAvx512[style_])),
-      axesBlockOutside_(axesBlockOutsideFor(style_))
+      axesBlockOutside_(axesBlockOutsideFor(style_)),
+      estimate_(forVectorSet(set, estimateByBaseline[style_], estimateByAvx2[style_], estimateByAvx512[style_]))
 {
     const PassValues& v = field.values();
     // A reciprocal of the value and, for bounds, its size rounded up; none
@@ -431,18 +462,7 @@ CertifiedField::CertifiedField(const Field& field, VectorSet set, bool basesShar
 
 CertifiedField::Estimate CertifiedField::estimateAt(double dx, double dy, std::int32_t bx, std::int32_t by) const
 {
-    switch (style_) {
-    case 1:
-        return estimate<1>(k_, dx, dy, bx, by);
-    case 2:
-        return estimate<2>(k_, dx, dy, bx, by);
-    case 3:
-        return estimate<3>(k_, dx, dy, bx, by);
-    case 4:
-        return estimate<4>(k_, dx, dy, bx, by);
-    default:
-        return estimate<0>(k_, dx, dy, bx, by);
-    }
+    return estimate_(k_, dx, dy, bx, by);
 }
 
 template <class Offsets>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/double_sine.h"
 #include "render/field.h"
 #include "render/vector_sets.h"
 
@@ -55,6 +56,7 @@ public:
         double u, error;
         bool decided;
     };
+    // As the pass's instruction set computes it.
     Estimate estimateAt(double dx, double dy, std::int32_t bx, std::int32_t by) const;
 
     // The constants of the pass in doubles.
@@ -87,6 +89,7 @@ private:
                                       int);
     static AxesBlockOutside axesBlockOutsideFor(int style);
     AxesBlockOutside axesBlockOutside_;
+    Estimate (*estimate_)(const Constants&, double, double, double, double);
     // Which of `blocks` blocks of size points from first on (of count)
     // are outside the band, into outside.
     template <class Offsets>
@@ -94,6 +97,11 @@ private:
                      int blocks, int size, int count, std::int32_t* outside) const;
     Constants k_;
 };
+
+// The double sine as the kernels of an instruction set compute it: fused
+// multiply-adds where the set has them round differently, within the same
+// bound.
+SineCosine kernelSineCosine(VectorSet set, double t);
 
 // Pixels the doubles left undecided, for benchmarks and tests to report.
 inline std::atomic<long> undecidedPixels{0};

@@ -25,5 +25,5 @@ Function forVectorSet(VectorSet set, Function baseline, Function avx2, Function 
 // Target is the function attribute that compiles for it.
 #define VELTO_FOR_EACH_VECTOR_SET(DEFINE)                                                                              \
     DEFINE(Baseline, )                                                                                                 \
-    DEFINE(Avx2, __attribute__((target("avx2"))))                                                                      \
+    DEFINE(Avx2, __attribute__((target("avx2,fma"))))                                                                  \
     DEFINE(Avx512, __attribute__((target("avx512f"))))

@@ -238,6 +238,7 @@ TEST(ExactPass, TheDoubleSineStaysWithinItsBound)
     std::uniform_real_distribution<double> unit(0, 1);
     const long double allowed = doubleSineError - 0x1p-62L;
     long double worst = 0;
+    const std::vector<VectorSet> sets = supportedVectorSets();
     for (int k = 0; k < 3000000; ++k) {
         double x;
         if (k % 2) {
@@ -248,9 +249,12 @@ TEST(ExactPass, TheDoubleSineStaysWithinItsBound)
         }
         x = std::min(x, doubleSineLimit);
         if (k % 3 == 0) x = -x;
-        const SineCosine sc = doubleSineCosine(x);
+        // Each instruction set's kernels, fused or not, in turn over every
+        // kind of argument.
+        const VectorSet set = sets[static_cast<std::size_t>(k / 6) % sets.size()];
+        const SineCosine sc = kernelSineCosine(set, x);
         const long double off = std::max(fabsl(sc.sine - sinl(x)), fabsl(sc.cosine - cosl(x)));
-        ASSERT_LE(off, allowed) << x;
+        ASSERT_LE(off, allowed) << x << ", instruction set " << static_cast<int>(set);
         worst = std::max(worst, off / allowed);
     }
     RecordProperty("worstShareOfBound", std::to_string(static_cast<double>(worst)));
@@ -270,7 +274,10 @@ TEST(ExactPass, TheDoublesStayWithinTheirBound)
         if (set % 8 == 5) v.Z = 700;  // whole plane coordinates
         if (passCanFail(v)) continue;
         const Field field(v);
-        const CertifiedField certified(field);
+        // Each instruction set's kernels, fused or not, in turn over every
+        // style, ordinary and stressed.
+        const std::vector<VectorSet> sets = supportedVectorSets();
+        const CertifiedField certified(field, sets[static_cast<std::size_t>(set / 20) % sets.size()]);
         for (int n = 0; n < 1500; ++n) {
             const int i = static_cast<int>(dice() % 700), j = static_cast<int>(dice() % 700);
             const std::int32_t bx = style == 4 ? 1 + static_cast<int>(dice() % 729) : v.Bx;
