@@ -36,14 +36,28 @@ WorkerPool::~WorkerPool()
     for (std::thread& worker : workers_) worker.join();
 }
 
-void WorkerPool::takeTasks()
+bool WorkerPool::claim(bool fromFirst, int& task)
 {
-    for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) {
+    constexpr std::uint64_t fromLast = std::uint64_t{1} << 32;
+    std::uint64_t taken = taken_.load();
+    for (;;) {
+        const auto first = static_cast<int>(taken & (fromLast - 1)), last = static_cast<int>(taken >> 32);
+        if (first + last >= count_) return false;
+        if (taken_.compare_exchange_weak(taken, taken + (fromFirst ? 1 : fromLast))) {
+            task = fromFirst ? first : count_ - 1 - last;
+            return true;
+        }
+    }
+}
+
+void WorkerPool::takeTasks(bool fromFirst)
+{
+    for (int k = 0; claim(fromFirst, k);) {
         try {
             (*task_)(k);
         } catch (...) {
             // The first failure ends the run: no task starts after it.
-            next_ = count_;
+            taken_ = static_cast<std::uint64_t>(count_);
             const std::lock_guard lock(mutex_);
             if (!failure_) failure_ = std::current_exception();
         }
@@ -60,13 +74,13 @@ void WorkerPool::run(int count, const std::function<void(int)>& task, int maxThr
         task_ = &task;
         failure_ = nullptr;
         count_ = count;
-        next_ = 0;
+        taken_ = 0;
         helpers_ = std::min(threads - 1, count - 1);
         busy_ = helpers_;
         ++generation_;
     }
     wake_.notify_all();
-    takeTasks();
+    takeTasks(true);
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
     task_ = nullptr;
@@ -83,7 +97,7 @@ void WorkerPool::work(int worker)
         seen = generation_;
         if (worker > helpers_) continue;
         lock.unlock();
-        takeTasks();
+        takeTasks(false);
         lock.lock();
         if (--busy_ == 0) done_.notify_all();
     }

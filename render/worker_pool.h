@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -32,14 +33,18 @@ public:
 
     // Runs task(k) for every k in [0, count), handing indices out one at a
     // time to at most maxThreads threads (0: all), and returns once all are
-    // done. Runs asked for from several threads take turns. A task that
-    // throws ends the run: no further task starts, and once the running ones
-    // are done the first exception is thrown here.
+    // done. The calling thread takes them from the first up, the others from
+    // the last down: over runs on the same data (pass after pass) each side
+    // keeps to much the same part of it, in its own core's caches. Runs asked for from several threads take turns. A
+    // task that throws ends the run: no further task starts, and once the running ones are done the first exception is
+    // thrown here.
     void run(int count, const std::function<void(int)>& task, int maxThreads = 0);
 
 private:
     void work(int worker);
-    void takeTasks();
+    // Takes tasks from the first up or the last down until none is left.
+    void takeTasks(bool fromFirst);
+    bool claim(bool fromFirst, int& task);
 
     std::vector<std::thread> workers_;
     std::mutex runs_;  // one run at a time
@@ -52,7 +57,9 @@ private:
     int busy_ = 0;
     std::exception_ptr failure_;
     bool stopping_ = false;
-    std::atomic<int> next_{0};
+    // How many tasks have been taken from the first up (low half) and from
+    // the last down (high half).
+    std::atomic<std::uint64_t> taken_{0};
 };
 
 }  // namespace velto

@@ -25,6 +25,24 @@ TEST(WorkerPool, RunsEveryTaskOnceAndReturnsWhenAllAreDone)
     }
 }
 
+// The calling thread takes tasks from the first up and the others from the
+// last down, so that runs over the same data keep each side to its part:
+// the caller's tasks come before all others, whoever took how many.
+TEST(WorkerPool, TheCallerTakesTasksFromTheFirstAndTheOthersFromTheLast)
+{
+    WorkerPool pool(3);
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int count : {1, 2, 7, 500}) {
+        std::vector<char> byCaller(static_cast<std::size_t>(count), 0);
+        pool.run(count, [&](int k) {
+            byCaller[k] = std::this_thread::get_id() == caller;
+            std::this_thread::yield();
+        });
+        const auto firstOther = std::find(byCaller.begin(), byCaller.end(), 0);
+        EXPECT_TRUE(std::all_of(firstOther, byCaller.end(), [](char c) { return c == 0; })) << count << " tasks";
+    }
+}
+
 TEST(WorkerPool, UsesNoMoreThreadsThanAsked)
 {
     WorkerPool pool(4);
