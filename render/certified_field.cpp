@@ -218,16 +218,8 @@ template <int Style, class Offsets>
                                                const std::int32_t* __restrict bx, const std::int32_t* __restrict by,
                                                std::int32_t* __restrict out, int count)
 {
-    if constexpr (Style == 0) {
-        bandsWithoutWarp(k, count, out, [&](int n) {
-            Bounded X, Y;
-            planePoint(k, offsetAt(dx, n), dy[n], X, Y);
-            return ringTerms(k, X, Y, {0, 0}, {0, 0});
-        });
-    } else {
-        for (int n = 0; n < count; ++n)
-            out[n] = static_cast<std::int32_t>(band<Style>(k, offsetAt(dx, n), dy[n], bx[n], by[n]));
-    }
+    for (int n = 0; n < count; ++n)
+        out[n] = static_cast<std::int32_t>(band<Style>(k, offsetAt(dx, n), dy[n], bx[n], by[n]));
     // Counted apart: in the loop above the count keeps it from vectorizing.
     int undecided = 0;
     for (int n = 0; n < count; ++n) undecided += out[n] == Field::undecided;

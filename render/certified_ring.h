@@ -54,16 +54,6 @@ struct RingTerms {
     return ringEstimate(k, ringTerms(k, X, Y, p, q), decided);
 }
 
-// Whether the estimate from these terms is bound to put the pixel outside
-// the band, seen from a^2 + b^2 alone, without its square root: beyond the
-// square of W + F + 2 or within that of W - F - 2, where d's distance from W
-// is at least F + 2 while E stays below 1.5.
-[[gnu::always_inline]] inline bool outsideBySquare(const Constants& k, const RingTerms& t)
-{
-    const double square = t.a * t.a + t.b * t.b;
-    return ((square > k.outerSquare) | (square < k.innerSquare)) & (square < 0x1p96) & (t.ea + t.eb < 0.25);
-}
-
 // The band distance the estimate proves, as a double: r = u rounded half to
 // even where no half-integer lies within the error of u, -1 where u is
 // beyond F - 1/2 whichever way it rounds, else Field::undecided.
@@ -75,26 +65,6 @@ struct RingTerms {
     const bool outside = e.u - e.error > k.F - 0.5;
     const double inBand = rounded < k.F ? rounded : -1.0;
     return rounds ? inBand : outside ? -1.0 : double(Field::undecided);
-}
-
-// Style 0 spends most of a pixel on the square root. Blocks of rows none of
-// which can be in the band do without it: terms(n) gives row n's ring terms.
-constexpr int squareBlock = 16;
-template <class Terms>
-[[gnu::always_inline]] inline void bandsWithoutWarp(const Constants& k, int count, std::int32_t* __restrict out,
-                                                    Terms terms)
-{
-    const auto band = [&](int n) { return static_cast<std::int32_t>(decidedBand(k, ringEstimate(k, terms(n), true))); };
-    int n = 0;
-    for (; n + squareBlock <= count; n += squareBlock) {
-        int maybeInside = 0;
-        for (int m = n; m < n + squareBlock; ++m) maybeInside |= !outsideBySquare(k, terms(m));
-        if (maybeInside)
-            for (int m = n; m < n + squareBlock; ++m) out[m] = band(m);
-        else
-            for (int m = n; m < n + squareBlock; ++m) out[m] = -1;
-    }
-    for (; n < count; ++n) out[n] = band(n);
 }
 
 // Where P and Q can lie whatever the sines: centre and radius, from

@@ -312,8 +312,9 @@ TEST(ExactPass, TheDoublesStayWithinTheirBound)
     RecordProperty("worstShareOfBound", std::to_string(worst));
 }
 
-// Style 0 settles blocks of rows from a^2 + b^2 alone where none can be in
-// the band; every pixel it decides, skipped or not, must be the reference's.
+// Style 0 without rotation settles blocks of rows from a^2 + b^2 alone
+// where none can be in the band (turned, its blocks are proved outside
+// instead); every pixel it decides, skipped or not, must be the reference's.
 TEST(ExactPass, PixelsSettledWithoutTheirSquareRootAreTheReferences)
 {
     struct Case {
@@ -338,12 +339,20 @@ TEST(ExactPass, PixelsSettledWithoutTheirSquareRootAreTheReferences)
         long decided = 0;
         for (const VectorSet vectors : supportedVectorSets()) {
             const CertifiedField certified(field, vectors);
-            std::array<double, 700> dy;
+            std::array<double, 700> dy, y;
             for (int j = 0; j < 700; ++j) dy[j] = j - v.Cy;
+            for (int j = 0; j < 700; ++j) y[j] = field.planeY<Unchecked>(j);
             const std::array<std::int32_t, 700> bases{};
+            const std::array<double, 700> noTerms{};
             for (int i = 0; i < 700; i += 23) {
                 std::array<std::int32_t, 700> band;
-                certified.bands(i - v.Cx, dy.data(), bases.data(), bases.data(), band.data(), 700);
+                // As the window's pass takes them: without rotation from the
+                // plane's axes.
+                if (field.separable())
+                    certified.bandsFromAxes({field.planeX<Unchecked>(i), 0, 0}, y.data(), noTerms.data(),
+                                            noTerms.data(), band.data(), 700);
+                else
+                    certified.bands(i - v.Cx, dy.data(), bases.data(), bases.data(), band.data(), 700);
                 for (int j = 0; j < 700; ++j) {
                     if (band[j] == Field::undecided) continue;
                     ++decided;
