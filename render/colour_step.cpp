@@ -18,14 +18,15 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
 
 // One channel: the new value, and whether the doubles settled its step.
 // The rule's step is ((max - value) / fade) (fade - distance) (strength /
-// 1000) in extended precision, rounded half to even; here five roundings to
-// doubles and four to extended lie between the two, under 2^-50 |step|.
-[[gnu::always_inline]] inline std::int32_t stepped(const Constants& k, std::int32_t current, std::int32_t maximum,
-                                                   std::int32_t fadeLeft, bool& settled)
+// 1000) in extended precision, rounded half to even; here the difference
+// times the pixel's weight, (1 / fade) (fade - distance) strength: five
+// roundings to doubles and four to extended lie between the two, under
+// 2^-50 |step|.
+[[gnu::always_inline]] inline std::int32_t stepped(std::int32_t current, std::int32_t maximum, double weight,
+                                                   bool& settled)
 {
     constexpr double shifter = 0x1.8p52;
-    const double step = static_cast<double>(wrappingDifference(maximum, current)) * k.reciprocalFade *
-                        static_cast<double>(fadeLeft) * k.strength;
+    const double step = static_cast<double>(wrappingDifference(maximum, current)) * weight;
     const double rounded = (step + shifter) - shifter;
     // Below 2^31 - 1, so that the rounded step converts to 32 bits.
     const bool fits = std::fabs(step) < 0x1p31 - 1;
@@ -43,11 +44,12 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
     int count = 0;
     for (int j = 0; j < rows; ++j) {
         const std::int32_t distance = ring[j];
-        const std::int32_t fadeLeft = wrappingDifference(k.fade, distance);
+        // The same for the three channels.
+        const double weight = k.reciprocalFade * static_cast<double>(wrappingDifference(k.fade, distance)) * k.strength;
         bool settled = true;
-        const std::int32_t r = stepped(k, red[j], k.maxima[0], fadeLeft, settled);
-        const std::int32_t g = stepped(k, green[j], k.maxima[1], fadeLeft, settled);
-        const std::int32_t b = stepped(k, blue[j], k.maxima[2], fadeLeft, settled);
+        const std::int32_t r = stepped(red[j], k.maxima[0], weight, settled);
+        const std::int32_t g = stepped(green[j], k.maxima[1], weight, settled);
+        const std::int32_t b = stepped(blue[j], k.maxima[2], weight, settled);
         const bool inBand = distance >= 0;
         const bool write = inBand & settled;
         red[j] = write ? r : red[j];
