@@ -192,7 +192,12 @@ template <class Boxes, class Evaluate>
             if (!outside[m]) continue;
             const int first = chunk + m * skipBlock, n = std::min(skipBlock, count - first);
             if (first > pending) undecided += evaluate(pending, first - pending);
-            std::fill_n(band + first, n, -1);
+            // A whole block of a known size is a few vector stores; a fill of
+            // any size became a string store, whose start costs more.
+            if (n == skipBlock)
+                std::fill_n(band + first, skipBlock, -1);
+            else
+                std::fill_n(band + first, n, -1);
             pending = first + n;
             ++skipped;
         }
