@@ -16,22 +16,24 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-// One channel: the new value, and whether the doubles settled its step.
+// One channel: the new value, and whether the floats settled its step.
 // The rule's step is ((max - value) / fade) (fade - distance) (strength /
 // 1000) in extended precision, rounded half to even; here the difference
-// times the pixel's weight, (1 / fade) (fade - distance) strength: five
-// roundings to doubles and four to extended lie between the two, under
-// 2^-50 |step|.
-[[gnu::always_inline]] inline std::int32_t stepped(std::int32_t current, std::int32_t maximum, double weight,
+// times the pixel's weight, (1 / fade) (fade - distance) strength, in
+// floats: seven roundings (the reciprocal, the strength, the two integers
+// and the three products) lie between the two, under 2^-21 |step|. Floats
+// take twice as many pixels a vector as doubles; a step is taken only where
+// its rounding is certain at twice that bound.
+[[gnu::always_inline]] inline std::int32_t stepped(std::int32_t current, std::int32_t maximum, float weight,
                                                    bool& settled)
 {
-    constexpr double shifter = 0x1.8p52;
-    const double step = static_cast<double>(wrappingDifference(maximum, current)) * weight;
-    const double rounded = (step + shifter) - shifter;
-    // Below 2^31 - 1, so that the rounded step converts to 32 bits.
-    const bool fits = std::fabs(step) < 0x1p31 - 1;
-    settled = settled & fits & (0.5 - std::fabs(step - rounded) > std::fabs(step) * 0x1p-50);
-    const std::int32_t whole = static_cast<std::int32_t>(fits ? rounded : 0.0);
+    constexpr float shifter = 0x1.8p23f;
+    const float step = static_cast<float>(wrappingDifference(maximum, current)) * weight;
+    const float rounded = (step + shifter) - shifter;
+    // Below 2^22, where the shifter rounds to a whole number.
+    const bool fits = std::fabs(step) < 0x1p22f;
+    settled = settled & fits & (0.5f - std::fabs(step - rounded) > std::fabs(step) * 0x1p-20f);
+    const std::int32_t whole = static_cast<std::int32_t>(fits ? rounded : 0.0f);
     const std::int32_t value =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(current) + static_cast<std::uint32_t>(whole));
     return value > 255 ? 255 : value;
@@ -45,7 +47,7 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)
     for (int j = 0; j < rows; ++j) {
         const std::int32_t distance = ring[j];
         // The same for the three channels.
-        const double weight = k.reciprocalFade * static_cast<double>(wrappingDifference(k.fade, distance)) * k.strength;
+        const float weight = k.reciprocalFade * static_cast<float>(wrappingDifference(k.fade, distance)) * k.strength;
         bool settled = true;
         const std::int32_t r = stepped(red[j], k.maxima[0], weight, settled);
         const std::int32_t g = stepped(green[j], k.maxima[1], weight, settled);
@@ -86,11 +88,11 @@ ColourStep::ColourStep(const PassValues& v, VectorSet set)
     : apply_(forVectorSet(set, applyBaseline, applyAvx2, applyAvx512)), values_(v)
 {
     // The strength as the rule computes it, 10 S / 1000 in extended
-    // precision, then rounded to a double.
+    // precision, then rounded to a float.
     const std::int32_t strength = static_cast<std::int32_t>(10 * static_cast<std::int64_t>(v.S));
     // No reciprocal of a fade of 0 or less: no pixel lies in such a band.
-    k_ = {v.F > 0 ? 1.0 / v.F : 0.0,
-          static_cast<double>(static_cast<long double>(strength) / 1000),
+    k_ = {v.F > 0 ? static_cast<float>(1.0L / v.F) : 0.0f,
+          static_cast<float>(static_cast<long double>(strength) / 1000),
           v.F,
           {v.Mr, v.Mg, v.Mb}};
 }

@@ -7,7 +7,7 @@
 
 namespace velto {
 
-// The colour rule of a drawn pass, a column at a time, in vector doubles:
+// The colour rule of a drawn pass, a column at a time, in vector floats:
 // a step is taken only where its error bound proves that it rounds as the
 // extended-precision rule does (render/exact_pass.md).
 class ColourStep {
@@ -15,17 +15,17 @@ public:
     ColourStep(const PassValues& values, VectorSet set);
 
     // Steps the channel values of `rows` pixels of a column toward the max
-    // colours where ring[j] is in the band. Pixels the doubles cannot settle
+    // colours where ring[j] is in the band. Pixels the floats cannot settle
     // are left as they are and marked in pending; returns how many.
     int apply(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green, std::int32_t* blue,
               std::int32_t* pending) const;
-    // The whole rule for a column: the doubles, then the rule itself for the
+    // The whole rule for a column: the floats, then the rule itself for the
     // few steps they leave open.
     void applyWithRule(const std::int32_t* ring, int rows, std::int32_t* red, std::int32_t* green,
                        std::int32_t* blue) const;
 
     struct Constants {
-        double reciprocalFade, strength;
+        float reciprocalFade, strength;
         std::int32_t fade, maxima[3];
     };
 
