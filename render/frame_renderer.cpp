@@ -3,6 +3,7 @@
 #include "params/velto_error.h"
 #include "render/color_accumulation.h"
 #include "render/column_kernel.h"
+#include "render/cursor_runs.h"
 #include "render/floating_point.h"
 #include "render/trig.h"
 
@@ -187,7 +188,8 @@ FrameRenderer::DrawnPass::DrawnPass(PassRecord passRecord)
     : record(std::move(passRecord)), field(record.values), canFail(passCanFail(record.values))
 {
     if (!canFail && record.values.drawn) {
-        certified.emplace(field);
+        // A still cursor gives every point of a cursor-following pass its bases.
+        certified.emplace(field, bestVectorSet(), steadyReading(record.cursor).has_value());
         step.emplace(record.values, bestVectorSet());
     }
     std::int32_t end = 0;

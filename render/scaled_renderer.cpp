@@ -99,7 +99,7 @@ void drawPass(const PassRecord& record, const std::optional<CursorPoint>& shared
     std::optional<ColourStep> step;
     std::vector<std::int32_t> bx, by;
     if (trig == TrigKind::Fast && !passCanFail(v)) {
-        certified.emplace(field);
+        certified.emplace(field, bestVectorSet(), shared.has_value());
         if (missesPiece(v, shared, *certified, scale, piece, dy)) return;
         step.emplace(v, bestVectorSet());
         // Bases every point shares are written once for the pass.
