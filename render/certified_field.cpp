@@ -233,29 +233,28 @@ using BandsFunction = int (*)(const Constants&, double, const double*, const std
 using PointBandsFunction = int (*)(const Constants&, const double*, const double*, const std::int32_t*,
                                    const std::int32_t*, std::int32_t*, int);
 
-#define VELTO_BANDS(Name, Target, Style, Offsets)                                                                      \
-    Target int Name(const Constants& k, Offsets dx, const double* dy, const std::int32_t* bx, const std::int32_t* by,  \
-                    std::int32_t* out, int count)                                                                      \
+// A table of a function template's instances for the five styles.
+#define VELTO_BY_STYLE(Function)                                                                                       \
     {                                                                                                                  \
-        return bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                                     \
+        Function<0>, Function<1>, Function<2>, Function<3>, Function<4>                                                \
     }
 #define VELTO_BANDS_FOR(Set, Target)                                                                                   \
-    VELTO_BANDS(bands0##Set, Target, 0, double)                                                                        \
-    VELTO_BANDS(bands1##Set, Target, 1, double)                                                                        \
-    VELTO_BANDS(bands2##Set, Target, 2, double)                                                                        \
-    VELTO_BANDS(bands3##Set, Target, 3, double)                                                                        \
-    VELTO_BANDS(bands4##Set, Target, 4, double)                                                                        \
-    VELTO_BANDS(pointBands0##Set, Target, 0, const double*)                                                            \
-    VELTO_BANDS(pointBands1##Set, Target, 1, const double*)                                                            \
-    VELTO_BANDS(pointBands2##Set, Target, 2, const double*)                                                            \
-    VELTO_BANDS(pointBands3##Set, Target, 3, const double*)                                                            \
-    VELTO_BANDS(pointBands4##Set, Target, 4, const double*)                                                            \
-    constexpr BandsFunction bandsBy##Set[] = {bands0##Set, bands1##Set, bands2##Set, bands3##Set, bands4##Set};        \
-    constexpr PointBandsFunction pointBandsBy##Set[] = {pointBands0##Set, pointBands1##Set, pointBands2##Set,          \
-                                                        pointBands3##Set, pointBands4##Set};
+    template <int Style>                                                                                               \
+    Target int bands##Set(const Constants& k, double dx, const double* dy, const std::int32_t* bx,                     \
+                          const std::int32_t* by, std::int32_t* out, int count)                                        \
+    {                                                                                                                  \
+        return bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                                     \
+    }                                                                                                                  \
+    template <int Style>                                                                                               \
+    Target int pointBands##Set(const Constants& k, const double* dx, const double* dy, const std::int32_t* bx,         \
+                               const std::int32_t* by, std::int32_t* out, int count)                                   \
+    {                                                                                                                  \
+        return bandsOfStyle<Style>(k, dx, dy, bx, by, out, count);                                                     \
+    }                                                                                                                  \
+    constexpr BandsFunction bandsBy##Set[] = VELTO_BY_STYLE(bands##Set);                                               \
+    constexpr PointBandsFunction pointBandsBy##Set[] = VELTO_BY_STYLE(pointBands##Set);
 VELTO_FOR_EACH_VECTOR_SET(VELTO_BANDS_FOR)
 #undef VELTO_BANDS_FOR
-#undef VELTO_BANDS
 
 // Sines the doubles could not take still leave most pixels plainly outside
 // the band; rare, so tested one pixel at a time after the vector loop.
@@ -319,46 +318,30 @@ template <int Style>
 }
 
 using BoxesFunction = void (*)(const Constants&, const BlockBoxes&, int, std::int32_t*);
-#define VELTO_BOXES(Name, Target, Style)                                                                               \
-    Target void Name(const Constants& k, const BlockBoxes& boxes, int vectors, std::int32_t* outside)                  \
-    {                                                                                                                  \
-        boxesOutsideOfStyle<Style>(k, boxes, vectors, outside);                                                        \
-    }
-#define VELTO_BOXES_FOR(Set, Target)                                                                                   \
-    VELTO_BOXES(boxes0##Set, Target, 0)                                                                                \
-    VELTO_BOXES(boxes1##Set, Target, 1)                                                                                \
-    VELTO_BOXES(boxes2##Set, Target, 2)                                                                                \
-    VELTO_BOXES(boxes3##Set, Target, 3)                                                                                \
-    VELTO_BOXES(boxes4##Set, Target, 4)                                                                                \
-    constexpr BoxesFunction boxesBy##Set[] = {boxes0##Set, boxes1##Set, boxes2##Set, boxes3##Set, boxes4##Set};
-VELTO_FOR_EACH_VECTOR_SET(VELTO_BOXES_FOR)
-#undef VELTO_BOXES_FOR
-#undef VELTO_BOXES
-
 // One pixel's estimate and the double sine, as each instruction set's
 // kernels compute them (with fused multiply-adds where the set has them),
 // for the tests of their bounds.
 using EstimateFunction = CertifiedField::Estimate (*)(const Constants&, double, double, double, double);
-#define VELTO_ESTIMATE(Name, Target, Style)                                                                            \
-    Target CertifiedField::Estimate Name(const Constants& k, double dx, double dy, double bx, double by)               \
+#define VELTO_BOXES_AND_ESTIMATES_FOR(Set, Target)                                                                     \
+    template <int Style>                                                                                               \
+    Target void boxes##Set(const Constants& k, const BlockBoxes& boxes, int vectors, std::int32_t* outside)            \
+    {                                                                                                                  \
+        boxesOutsideOfStyle<Style>(k, boxes, vectors, outside);                                                        \
+    }                                                                                                                  \
+    constexpr BoxesFunction boxesBy##Set[] = VELTO_BY_STYLE(boxes##Set);                                               \
+    template <int Style>                                                                                               \
+    Target CertifiedField::Estimate estimate##Set(const Constants& k, double dx, double dy, double bx, double by)      \
     {                                                                                                                  \
         return estimate<Style>(k, dx, dy, bx, by);                                                                     \
-    }
-#define VELTO_ESTIMATE_FOR(Set, Target)                                                                                \
-    VELTO_ESTIMATE(estimate0##Set, Target, 0)                                                                          \
-    VELTO_ESTIMATE(estimate1##Set, Target, 1)                                                                          \
-    VELTO_ESTIMATE(estimate2##Set, Target, 2)                                                                          \
-    VELTO_ESTIMATE(estimate3##Set, Target, 3)                                                                          \
-    VELTO_ESTIMATE(estimate4##Set, Target, 4)                                                                          \
-    constexpr EstimateFunction estimateBy##Set[] = {estimate0##Set, estimate1##Set, estimate2##Set, estimate3##Set,    \
-                                                    estimate4##Set};                                                   \
+    }                                                                                                                  \
+    constexpr EstimateFunction estimateBy##Set[] = VELTO_BY_STYLE(estimate##Set);                                      \
     Target SineCosine sineCosine##Set(double t)                                                                        \
     {                                                                                                                  \
         return doubleSineCosine(t);                                                                                    \
     }
-VELTO_FOR_EACH_VECTOR_SET(VELTO_ESTIMATE_FOR)
-#undef VELTO_ESTIMATE_FOR
-#undef VELTO_ESTIMATE
+VELTO_FOR_EACH_VECTOR_SET(VELTO_BOXES_AND_ESTIMATES_FOR)
+#undef VELTO_BOXES_AND_ESTIMATES_FOR
+#undef VELTO_BY_STYLE
 
 // Copies of the last of blocks boxes up to whole vectors; how many vectors.
 int padToVectors(BlockBoxes& boxes, int blocks)

@@ -27,11 +27,9 @@ bool cursorRunsCover(const std::vector<CursorRun>& runs, int pixels)
     return at == pixels;
 }
 
-bool decodeCursorRuns(const std::vector<CursorRun>& runs, int pixels, CursorPoint* readings)
+void decodeCursorRuns(const std::vector<CursorRun>& runs, CursorPoint* readings)
 {
-    if (!cursorRunsCover(runs, pixels)) return false;
     for (const CursorRun& run : runs) readings = std::fill_n(readings, run.count, run.point);
-    return true;
 }
 
 std::optional<CursorPoint> steadyReading(const std::vector<CursorRun>& runs)

@@ -304,7 +304,7 @@ PassOutcome PixelLoop::replay(const PassRecord& record, ColorPlanes& planes, Can
     if (const std::optional<CursorPoint> steady = steadyReading(record.cursor))
         return draw(WarpBases(record.values, *steady));
     CursorPoint* readings = readingsFor(record.values);
-    decodeCursorRuns(record.cursor, record.outcome.stopPixel, readings);
+    decodeCursorRuns(record.cursor, readings);
     return draw(WarpBases(record.values, readings));
 }
 
