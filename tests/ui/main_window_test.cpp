@@ -872,10 +872,13 @@ TEST_F(WindowFixture, PalettesAreKeptEditedImportedAndGiveRandomItsColours)
 }
 
 // The decoded text of the QR codes in a picture, as a real reader finds them.
+// Only QR codes are looked for: a reader trying every symbology now and then
+// also finds a bar code in the modules' pattern (a DataBar's digits).
 QString decodedQr(const std::string& path)
 {
     QProcess zbar;
-    zbar.start("zbarimg", {"--quiet", "--raw", "-Sbinary", QString::fromStdString(path)});
+    zbar.start("zbarimg",
+               {"--quiet", "--raw", "-Sdisable", "-Sqrcode.enable", "-Sbinary", QString::fromStdString(path)});
     if (!zbar.waitForFinished(120000)) return "(zbarimg did not finish)";
     return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
 }
