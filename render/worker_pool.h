@@ -35,9 +35,10 @@ public:
     // time to at most maxThreads threads (0: all), and returns once all are
     // done. The calling thread takes them from the first up, the others from
     // the last down: over runs on the same data (pass after pass) each side
-    // keeps to much the same part of it, in its own core's caches. Runs asked for from several threads take turns. A
-    // task that throws ends the run: no further task starts, and once the running ones are done the first exception is
-    // thrown here.
+    // keeps to much the same part of it, in its own core's caches. Runs
+    // asked for from several threads take turns. A task that throws ends the
+    // run: no further task starts, and once the running ones are done the
+    // first exception is thrown here.
     void run(int count, const std::function<void(int)>& task, int maxThreads = 0);
 
 private:
