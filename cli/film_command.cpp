@@ -9,6 +9,9 @@
 #include "cli/subcommands.h"
 #include "export/video_encoder.h"
 #include "film/film_output.h"
+#include "jobs/job_runner.h"
+
+#include <cstdio>
 
 #include <QRegularExpression>
 
@@ -58,8 +61,17 @@ int filmCommand(const QStringList& arguments)
         std::tie(first, end) = frameRange(parser.value(QStringLiteral("frames")), job.plan.size());
         if (!job.target.frameFolder) throw UsageError("--frames writes PNG frames: give -o a folder (DIR/)");
     }
-    if (!job.target.frameFolder) refuseToReplace(job.target.path, overwriteAsked(parser));
     const bool resume = parser.isSet(QStringLiteral("resume"));
+    // A film is a job: a video's frames are made beside it, which --resume
+    // keeps; frames into a folder are its output.
+    const Job film{job.picture, job.target.path, filmWorkOf(job)};
+    if (resume && !parser.isSet(QStringLiteral("frames")) && outputAlreadyMade(film)) {
+        // A run killed after the video was in place left its parts.
+        discardJobParts(film);
+        std::printf("kept %s: it is this film, whole\n", film.output.c_str());
+        return 0;
+    }
+    if (!job.target.frameFolder) refuseToReplace(job.target.path, overwriteAsked(parser));
     job.target.resume = resume;
     for (std::size_t n = first; job.target.frameFolder && n < end; ++n) {
         const std::string frame = framePath(job.target.path, n);
@@ -67,9 +79,6 @@ int filmCommand(const QStringList& arguments)
     }
     createOutputFolder(job.target.frameFolder ? job.target.path
                                               : std::filesystem::path(job.target.path).parent_path().string());
-    // A film is a job: a video's frames are made beside it, which --resume
-    // keeps; frames into a folder are its output.
-    const Job film{job.picture, job.target.path, filmWorkOf(job)};
     if (!parser.isSet(QStringLiteral("frames"))) {
         runOrWriteJob(film, parser, threads, resume);
         return 0;

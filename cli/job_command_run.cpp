@@ -5,6 +5,7 @@
 #include "cli/picture_record.h"
 #include "jobs/job_file.h"
 #include "jobs/job_parts.h"
+#include "export/png_join.h"
 #include "jobs/job_runner.h"
 
 #include <cstdio>
@@ -38,6 +39,9 @@ void runCommandJob(const Job& job, JobStep step, int threads, bool resume, PartR
     run.maxThreads = threads;
     run.resume = resume;
     run.overwrite = overwrite;
+    // Resuming renders over any other render of this program's.
+    run.replaceOutput =
+        overwrite || (resume && std::holds_alternative<LargeRenderWork>(job.work) && carriesPieceLabel(job.output));
     run.progress = [&bar](double done) {
         bar.update(done);
         return true;

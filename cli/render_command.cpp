@@ -111,7 +111,7 @@ int renderCommand(const QStringList& arguments)
                            {},
                            antiAlias};
     const Job wholeJob{texts, output, LargeRenderWork{scale, defaultDotsPerInch, antiAlias}};
-    if (resume && holdsPiece(output, label)) {
+    if (resume && (whole ? outputAlreadyMade(wholeJob) : holdsPiece(output, label))) {
         // A run killed after putting it together may have left its parts.
         if (whole) discardJobParts(wholeJob);
         std::printf("kept %s: it is this render, whole\n", output.c_str());

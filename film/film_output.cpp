@@ -151,6 +151,13 @@ bool isFilmFrame(const std::string& path)
     return frameLabelOf(path).has_value();
 }
 
+std::optional<std::string> filmFrameJob(const std::string& path)
+{
+    const std::optional<FrameLabel> label = frameLabelOf(path);
+    if (!label) return std::nullopt;
+    return label->job;
+}
+
 void checkFilmFrames(const std::string& folder, std::size_t count, const std::string& job)
 {
     for (std::size_t n = 0; n < count; ++n) {

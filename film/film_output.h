@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ std::string framePath(const std::string& folder, std::size_t frame);
 // Whether the file at path is a frame of some film of this program's: it
 // carries a frame label (whole or not).
 bool isFilmFrame(const std::string& path);
+// The job a frame's label names (empty for frames made for none); none when
+// the file is no film frame.
+std::optional<std::string> filmFrameJob(const std::string& path);
 
 // Throws Error naming the first of frames [0, count) in folder that is
 // missing or not labelled as that frame of the job (its label alone read).

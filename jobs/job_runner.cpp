@@ -6,7 +6,9 @@
 #include "history/record_file.h"
 #include "jobs/job_file.h"
 #include "jobs/job_parts.h"
+#include "jobs/output_lock.h"
 #include "jobs/random_batch.h"
+#include "jobs/video_parts.h"
 #include "params/atomic_file.h"
 #include "params/velto_error.h"
 
@@ -132,12 +134,9 @@ bool renderFrames(const Job& job, const FilmWork& work, PartRange parts, const J
 
 }  // namespace
 
-bool runSlice(const Job& job, int i, int n, const JobRun& run)
-{
-    return runParts(job, slice(job, i, n), run);
-}
+namespace {
 
-bool runParts(const Job& job, PartRange parts, const JobRun& run)
+bool runPartsHeld(const Job& job, PartRange parts, const JobRun& run)
 {
     if (parts.first >= parts.end) return true;
     std::error_code error;
@@ -148,10 +147,27 @@ bool runParts(const Job& job, PartRange parts, const JobRun& run)
     return renderBands(job, std::get<LargeRenderWork>(job.work), parts, run);
 }
 
-bool assembleJob(const Job& job, const JobRun& run)
+// The video from the frames in the parts folder, into the parts folder
+// (kept there whole when a run before made it), then moved to the output.
+bool encodeVideo(const Job& job, const FilmWork& film, const JobRun& run)
 {
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
+    std::error_code error;
+    if (!std::filesystem::exists(finishedVideoPath(job), error)) {
+        FilmTarget target;
+        target.path = finishedVideoPath(job);
+        target.framesPerSecond = film.framesPerSecond;
+        target.quality = film.quality;
+        target.sound = film.sound;
+        if (!encodeFrameFolder(partsFolder(job), target, share.part(0, 1), &stop)) return false;
+    }
+    moveFinishedVideo(job);
+    return true;
+}
+
+bool assembleHeld(const Job& job, const JobRun& run)
+{
     if (const auto* film = std::get_if<FilmWork>(&job.work); film && film->frameFolder) {
         checkFilmFrames(job.output, film->plan.size(), jobHash(job));
         return true;
@@ -164,12 +180,7 @@ bool assembleJob(const Job& job, const JobRun& run)
         return true;
     }
     if (const auto* film = std::get_if<FilmWork>(&job.work)) {
-        FilmTarget target;
-        target.path = job.output;
-        target.framesPerSecond = film->framesPerSecond;
-        target.quality = film->quality;
-        target.sound = film->sound;
-        if (!encodeFrameFolder(partsFolder(job), target, share.part(0, 1), &stop)) return false;
+        if (!videoMoved(job) && !encodeVideo(job, *film, run)) return false;
     } else {
         const auto& work = std::get<LargeRenderWork>(job.work);
         // The join checks each part's data as it copies it; its label must
@@ -190,6 +201,42 @@ bool assembleJob(const Job& job, const JobRun& run)
     return true;
 }
 
+// The folder the output goes into, where its lock is.
+void createOutputFolder(const Job& job)
+{
+    std::filesystem::path folder = std::filesystem::path(job.output).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    folder = folder.parent_path();
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error) throw Error("Cannot create the folder \"" + folder.string() + "\": " + error.message());
+}
+
+OutputLock lockOutput(const Job& job, OutputLock::Use use)
+{
+    createOutputFolder(job);
+    return OutputLock(job.output, jobHash(job), use);
+}
+
+}  // namespace
+
+bool runSlice(const Job& job, int i, int n, const JobRun& run)
+{
+    return runParts(job, slice(job, i, n), run);
+}
+
+bool runParts(const Job& job, PartRange parts, const JobRun& run)
+{
+    const OutputLock lock = lockOutput(job, OutputLock::Use::Shared);
+    return runPartsHeld(job, parts, run);
+}
+
+bool assembleJob(const Job& job, const JobRun& run)
+{
+    const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
+    return assembleHeld(job, run);
+}
+
 namespace {
 
 // A video made whole is encoded as its frames render, each kept as a part
@@ -198,8 +245,9 @@ bool makeVideo(const Job& job, const FilmWork& work, const JobRun& run)
 {
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
+    if (videoMoved(job) || std::filesystem::exists(finishedVideoPath(job))) return assembleHeld(job, run);
     FilmTarget target;
-    target.path = job.output;
+    target.path = finishedVideoPath(job);
     target.framesPerSecond = work.framesPerSecond;
     target.quality = work.quality;
     target.sound = work.sound;
@@ -217,6 +265,7 @@ bool makeVideo(const Job& job, const FilmWork& work, const JobRun& run)
                    target, *run.pool, run.maxThreads, share.part(0, 1), &stop) ||
         stop)
         return false;
+    moveFinishedVideo(job);
     discardJobParts(job);
     return true;
 }
@@ -227,22 +276,59 @@ void discardJobParts(const Job& job)
 {
     if (std::holds_alternative<RandomBatchWork>(job.work)) return;  // its pictures are its output
     const bool film = std::holds_alternative<FilmWork>(job.work);
+    const std::string hash = jobHash(job);
     std::error_code error;
+    // Only what this job made: its labels name it.
     for (int part = 0; part < partCount(job); ++part) {
         const std::string path = partPath(job, part);
-        if (film ? isFilmFrame(path) : carriesPieceLabel(path)) std::filesystem::remove(path, error);
+        if (film ? filmFrameJob(path) == hash : pieceLabelOf(path).value_or(PieceLabel{}).job == hash)
+            std::filesystem::remove(path, error);
     }
+    if (partsFolder(job) == job.output) return;  // the user's folder of frames
+    std::filesystem::remove(finishedVideoPath(job), error);
+    std::filesystem::remove(movedVideoMark(job), error);
     std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
 }
 
+bool outputAlreadyMade(const Job& job)
+{
+    if (const auto* work = std::get_if<LargeRenderWork>(&job.work)) {
+        const int size = 700 * work->scale;
+        return holdsPiece(job.output, {passesHash(passesOf(job)), work->scale, size, 0, size, {}, work->antiAlias});
+    }
+    const auto* film = std::get_if<FilmWork>(&job.work);
+    return film && !film->frameFolder && videoMoved(job);
+}
+
+namespace {
+
+// Under the output's lock: an output another run finished since this one
+// was asked for is not replaced unless that was asked for.
+void refuseMadeMeanwhile(const Job& job, const JobRun& run)
+{
+    const auto* film = std::get_if<FilmWork>(&job.work);
+    if (run.replaceOutput || std::holds_alternative<RandomBatchWork>(job.work) || (film && film->frameFolder)) return;
+    std::error_code error;
+    if (std::filesystem::symlink_status(job.output, error).type() != std::filesystem::file_type::not_found)
+        throw Error("\"" + job.output + "\" exists; give --overwrite to replace it");
+}
+
+}  // namespace
+
 bool runJob(const Job& job, const JobRun& run)
 {
+    const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
     // A run killed while it wrote its output may have left that file's
     // temporary beside it: resuming clears what no running process owns.
     if (run.resume) {
         removeStaleTemporaries(std::filesystem::path(job.output).parent_path().string());
         removeStaleTemporaries(partsFolder(job));
+        if (outputAlreadyMade(job)) {
+            discardJobParts(job);
+            return true;
+        }
     }
+    refuseMadeMeanwhile(job, run);
     if (const auto* film = std::get_if<FilmWork>(&job.work); film && !film->frameFolder)
         return makeVideo(job, *film, run);
     // The parts take nine tenths of the time; putting them together the rest.
@@ -253,13 +339,13 @@ bool runJob(const Job& job, const JobRun& run)
         share.part(0, 0.9)(done);
         return !stop;
     };
-    if (!runSlice(job, 0, 1, parts)) return false;
+    if (!runPartsHeld(job, slice(job, 0, 1), parts)) return false;
     JobRun assemble = run;
     assemble.progress = [&](double done) {
         share.part(0.9, 0.1)(done);
         return !stop;
     };
-    return assembleJob(job, assemble);
+    return assembleHeld(job, assemble);
 }
 
 }  // namespace velto

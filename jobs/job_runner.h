@@ -20,6 +20,11 @@ struct JobRun {
     // Replace a file in a part's place that is not one of this program's
     // parts (by default it is left alone: Error names it).
     bool overwrite = false;
+    // A whole run's output already there (a picture or a video) is replaced,
+    // as the window does once the user said so; otherwise Error says it
+    // exists. Checked while the output's lock is held, so that of two runs
+    // asked for at once only one makes it.
+    bool replaceOutput = true;
     // Gets the share done of what was asked (a slice, or the whole job);
     // returning false stops the run soon after, leaving the parts finished.
     std::function<bool(double)> progress;
@@ -39,11 +44,20 @@ bool runParts(const Job& job, PartRange parts, const JobRun& run);
 // checked, none removed. False when stopped.
 bool assembleJob(const Job& job, const JobRun& run);
 
-// Every slice, then the output. False when stopped.
+// Every slice, then the output. False when stopped. Resuming, an output
+// that is this job's, whole (outputAlreadyMade), is kept and its parts removed.
+// Holds the output's lock alone; runParts shares it with the job's other
+// slices and assembleJob holds it alone: a run of another job (or a second
+// whole run of this one) on the output stops with Error.
 bool runJob(const Job& job, const JobRun& run);
 
-// Removes the parts a job left (a job given up): only its own part files,
-// and their folder once empty.
+// Whether the output is this job's, made whole: a large render whose label
+// and data hold it, or a video a run of this job moved into place.
+bool outputAlreadyMade(const Job& job);
+
+// Removes the parts a job left (a job given up): only files whose labels
+// name this job, and the parts folder once empty; never a folder of frames
+// the user named, nor anything else in it.
 void discardJobParts(const Job& job);
 
 }  // namespace velto

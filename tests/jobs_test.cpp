@@ -6,6 +6,7 @@
 #include "jobs/job_parts.h"
 #include "jobs/job_runner.h"
 #include "jobs/random_batch.h"
+#include "jobs/video_parts.h"
 #include "params/velto_error.h"
 #include "render/no_screen.h"
 #include "temp_dir.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 using namespace velto;
@@ -358,4 +360,72 @@ TEST(RandomBatch, APictureOfABatchIsThePictureMadeAlone)
             EXPECT_EQ(readFile(recordPathFor(made + ".png")), readFile(recordPathFor(alone + ".png"))) << style;
         }
     }
+}
+
+TEST(JobCleanup, DiscardRemovesOnlyWhatTheJobMadeAndNeverTheUsersFolder)
+{
+    TempDir folder;
+    Runner runner;
+    // Two films' frames in one folder: the first's frames 0 and 1, the second's from 2 on.
+    const std::string frames = folder.file("frames");
+    Job second = film(frames);
+    auto& plan = std::get<FilmWork>(second.work);
+    plan.frameFolder = true;
+    ASSERT_GE(plan.plan.size(), 4u);
+    Job first = second;
+    std::get<FilmWork>(first.work).plan.resize(2);
+    ASSERT_TRUE(runJob(first, runner.run(false)));
+    ASSERT_TRUE(runParts(second, {2, static_cast<int>(plan.plan.size())}, runner.run(false)));
+    std::filesystem::create_directories(folder.file("frames"));
+    std::ofstream(folder.file("frames/notes.txt")) << "mine";
+    discardJobParts(second);
+    for (std::size_t n = 0; n < plan.plan.size(); ++n)
+        EXPECT_EQ(std::filesystem::exists(framePath(frames, n)), n < 2) << n;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("frames/notes.txt")));
+    discardJobParts(first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(frames), {}), 1);
+
+    // A render's parts folder keeps another job's band and the user's file.
+    const Job render = largeRender(folder.file("big.png")), other = largeRender(folder.file("big.png"), 2);
+    ASSERT_TRUE(runParts(render, {0, 2}, runner.run(false)));
+    ASSERT_TRUE(runParts(other, {0, 1}, runner.run(false)));  // its first band in place of the render's
+    ASSERT_EQ(partPath(other, 0), partPath(render, 0));
+    std::ofstream(partsFolder(render) + "/notes.txt") << "mine";
+    discardJobParts(render);
+    EXPECT_TRUE(std::filesystem::exists(partPath(other, 0)));
+    EXPECT_FALSE(std::filesystem::exists(partPath(render, 1)));
+    EXPECT_TRUE(std::filesystem::exists(partsFolder(render) + "/notes.txt"));
+}
+
+TEST(VideoJob, ARunKilledOnceItsVideoWasMadeOrMovedResumesToItWithoutItsParts)
+{
+    TempDir folder;
+    Runner runner;
+    const Job job = film(folder.file("film.mp4"));
+    ASSERT_TRUE(runJob(job, runner.run(false)));
+    const std::string whole = readFile(job.output);
+    ASSERT_FALSE(std::filesystem::exists(partsFolder(job)));
+    // Killed after the video was moved, and after it was made but not moved.
+    for (const bool moved : {true, false}) {
+        ASSERT_TRUE(runParts(job, {0, partCount(job)}, runner.run(false)));
+        std::filesystem::copy_file(job.output, moved ? job.output + ".copy" : finishedVideoPath(job));
+        if (moved) {
+            std::ofstream(movedVideoMark(job)) << "x";
+            std::filesystem::rename(job.output + ".copy", job.output);
+        } else {
+            std::filesystem::remove(job.output);
+        }
+        EXPECT_EQ(outputAlreadyMade(job), moved);
+        JobRun resume = runner.run(true);
+        resume.replaceOutput = false;
+        ASSERT_TRUE(runJob(job, resume));
+        EXPECT_EQ(readFile(job.output), whole);
+        EXPECT_FALSE(std::filesystem::exists(partsFolder(job))) << moved;
+    }
+    // Another video in the output's place is not this job's.
+    std::ofstream(job.output) << "someone's video";
+    EXPECT_FALSE(outputAlreadyMade(job));
+    JobRun refused = runner.run(true);
+    refused.replaceOutput = false;
+    EXPECT_THROW(runJob(job, refused), Error);
 }

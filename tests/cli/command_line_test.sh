@@ -376,15 +376,13 @@ kill_after_parts() {  # parts output command...: SIGKILL once that many parts ar
 "$program" film "$picture" --growth --per-pass 4 --size 64x64 -o "$work/whole.mp4" > /dev/null
 for parts in 1 4 9; do
   # (A run killed once its output was made has nothing to resume but the
-  # parts it had not removed yet.)
+  # parts it had not removed yet: --resume keeps the output and removes them.)
   kill_after_parts $parts "$work/killed.png" "$program" render "$picture" -s 6 -o "$work/killed.png"
   "$program" render "$picture" -s 6 -o "$work/killed.png" --resume > /dev/null
   cmp -s "$work/killed.png" "$work/whole.png" || fail "a render killed after $parts parts resumed to other bytes"
   kill_after_parts $((parts * 2)) "$work/killed.mp4" \
     "$program" film "$picture" --growth --per-pass 4 --size 64x64 -o "$work/killed.mp4"
-  if [ -e "$work/killed.mp4" ]; then rm -rf "$work/killed.mp4.parts"; else
-    "$program" film "$picture" --growth --per-pass 4 --size 64x64 -o "$work/killed.mp4" --resume > /dev/null
-  fi
+  "$program" film "$picture" --growth --per-pass 4 --size 64x64 -o "$work/killed.mp4" --resume > /dev/null
   cmp -s "$work/killed.mp4" "$work/whole.mp4" || fail "a film killed after $((parts * 2)) frames resumed to other bytes"
   rm -f "$work/killed.png" "$work/killed.mp4"
 done
