@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 
 namespace velto {
 namespace {
@@ -20,6 +21,21 @@ using Json = nlohmann::json;
 // Job files are small but for the record they carry.
 constexpr std::size_t maxJobFileBytes = maxRecordFileBytes + IniFile::maxSettingsBytes + (std::size_t{64} << 20);
 constexpr std::size_t maxFilmFrames = 1000000;
+
+// A whole number within [min, max]: never a fraction, a truth value or a
+// number that would wrap, each refused naming what it is.
+long long wholeNumber(const Json& value, const std::string& name, long long min, long long max)
+{
+    if (!value.is_number_integer())
+        throw Error(name + " is " + (value.is_number() ? value.dump() : "not a number") + ", not a whole number");
+    const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                                                          static_cast<long long>(value.get<std::uint64_t>()) >= min
+                                                    : value.get<long long>() >= min && value.get<long long>() <= max;
+    if (!inRange)
+        throw Error(name + " is " + value.dump() + ", not within " + std::to_string(min) + " to " +
+                    std::to_string(max));
+    return value.get<long long>();
+}
 
 // A text as JSON: a string when it is UTF-8, else its bytes as numbers (a
 // file name on Linux may be any bytes).
@@ -41,9 +57,7 @@ std::string textFrom(const Json& json)
     if (!json.is_array()) throw Error("a text is neither a string nor a list of bytes");
     std::string text;
     for (const Json& byte : json) {
-        const int value = byte.get<int>();
-        if (value < 0 || value > 255) throw Error("a text's byte is " + std::to_string(value) + ", not 0 to 255");
-        text += static_cast<char>(value);
+        text += static_cast<char>(wholeNumber(byte, "a text's byte", 0, 255));
     }
     return text;
 }
@@ -84,9 +98,8 @@ FilmFrame frameFrom(const Json& json)
         throw Error("a frame is not [centre x, centre y, zoom > 0, rotation, passes, stop pixel]");
     FilmFrame frame;
     frame.camera = cameraFrom(json);
-    frame.progress = {json.at(4).get<std::size_t>(), json.at(5).get<int>()};
-    if (frame.progress.stopPixel < 0 || frame.progress.stopPixel > 700 * 700)
-        throw Error("a frame's stop pixel is not 0 to 490000");
+    frame.progress = {static_cast<std::size_t>(wholeNumber(json.at(4), "a frame's passes", 0, maxRecordedPasses)),
+                      static_cast<int>(wholeNumber(json.at(5), "a frame's stop pixel", 0, 700 * 700))};
     if (json.size() == 7) {
         const Json& shutter = json.at(6);
         if (!shutter.is_array() || shutter.size() < 2 || shutter.size() > maxTimeSamples)
@@ -98,11 +111,7 @@ FilmFrame frameFrom(const Json& json)
 
 int numberIn(const Json& json, const char* key, int min, int max)
 {
-    const int value = json.at(key).get<int>();
-    if (value < min || value > max)
-        throw Error(std::string("\"") + key + "\" is " + std::to_string(value) + ", not within " + std::to_string(min) +
-                    " to " + std::to_string(max));
-    return value;
+    return static_cast<int>(wholeNumber(json.at(key), std::string("\"") + key + "\"", min, max));
 }
 
 // Points a pixel each way; 1 when not said.
@@ -153,12 +162,13 @@ Palette paletteFrom(const Json& json)
 
 Job jobFrom(const Json& json)
 {
-    if (numberIn(json, "velto022 job", 0, 1 << 30) != jobFileVersion)
-        throw Error("it is a job file of version " + std::to_string(json.at("velto022 job").get<int>()) +
-                    "; this program reads version " + std::to_string(jobFileVersion));
+    if (const int version = numberIn(json, "velto022 job", 0, 1 << 30); version != jobFileVersion)
+        throw Error("it is a job file of version " + std::to_string(version) + "; this program reads version " +
+                    std::to_string(jobFileVersion));
     Job job;
     job.output = textFrom(json.at("output"));
     if (job.output.empty()) throw Error("it names no output");
+    if (job.output.find('\0') != std::string::npos) throw Error("its output's name holds a NUL byte");
     job.picture = {textFrom(json.at("record")), textFrom(json.at("settings"))};
     const std::string kind = json.at("kind").get<std::string>();
     // What every kind but a batch of new pictures is made from.
@@ -170,16 +180,17 @@ Job jobFrom(const Json& json)
     } else if (kind == "film" || kind == "film frames") {
         FilmWork work;
         work.frameFolder = kind == "film frames";
-        work.width = json.at("size").at(0).get<int>();
-        work.height = json.at("size").at(1).get<int>();
-        if (work.width < 2 || work.height < 2 || work.width > 7680 || work.height > 4320)
-            throw Error("\"size\" is not within 2 x 2 to 7680 x 4320");
+        const Json& size = json.at("size");
+        if (!size.is_array() || size.size() != 2) throw Error("\"size\" is not [width, height]");
+        work.width = static_cast<int>(wholeNumber(size.at(0), "the width of \"size\"", 2, 7680));
+        work.height = static_cast<int>(wholeNumber(size.at(1), "the height of \"size\"", 2, 4320));
         work.framesPerSecond = numberIn(json, "frames per second", 1, 240);
         work.quality = numberIn(json, "quality", -1, 63);
         work.antiAlias = antiAliasIn(json);
         if (json.contains("sound")) {
             work.sound = json.at("sound").get<std::string>();
             if (work.sound.empty() || work.frameFolder) throw Error("\"sound\" names no file for a video");
+            if (work.sound.find('\0') != std::string::npos) throw Error("\"sound\" holds a NUL byte");
         }
         const Json& frames = json.at("frames");
         if (frames.empty() || frames.size() > maxFilmFrames)
@@ -194,7 +205,7 @@ Job jobFrom(const Json& json)
     } else if (kind == "random batch") {
         RandomBatchWork work;
         work.style = numberIn(json, "style", 0, 4);
-        work.seed = json.at("seed").get<std::uint32_t>();
+        work.seed = static_cast<std::uint32_t>(wholeNumber(json.at("seed"), "\"seed\"", 0, UINT32_MAX));
         work.draws = numberIn(json, "draws", 0, static_cast<int>(maxRecordedPasses) - 1);
         work.count = numberIn(json, "count", 1, 100000);
         work.scale = numberIn(json, "scale", 1, 32);

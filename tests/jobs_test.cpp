@@ -429,3 +429,35 @@ TEST(VideoJob, ARunKilledOnceItsVideoWasMadeOrMovedResumesToItWithoutItsParts)
     refused.replaceOutput = false;
     EXPECT_THROW(runJob(job, refused), Error);
 }
+
+TEST(JobFile, NumbersAreWholeAndInRangeAndNamesHoldNoNulByte)
+{
+    const std::string render = jobText(largeRender("/tmp/a.png")), flight = jobText(film("/tmp/b.mp4"));
+    const std::string batch = jobText({{}, "/tmp/d", RandomBatchWork{1, 9, 2, 4, 1, std::nullopt}});
+    const auto edited = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::vector<std::pair<std::string, std::string>> bad{
+        {edited(render, "\"scale\": 3", "\"scale\": 4294967297"), "\"scale\" is 4294967297, not within 1 to 32"},
+        {edited(render, "\"scale\": 3", "\"scale\": 4.9"), "\"scale\" is 4.9, not a whole number"},
+        {edited(render, "\"scale\": 3", "\"scale\": 1.5e83"), "\"scale\" is 1.5e+83, not a whole number"},
+        {edited(render, "\"scale\": 3", "\"scale\": -18446744073709551615"), "\"scale\" is"},
+        {edited(render, "\"velto022 job\": 1", "\"velto022 job\": true"), "\"velto022 job\" is not a number"},
+        {edited(flight, "\"size\": [\n  96,", "\"size\": [\n  4294969216,"), "the width of \"size\" is 4294969216"},
+        {edited(flight, "\"size\": [\n  96,\n  64\n ]", "\"size\": [96]"), "\"size\" is not [width, height]"},
+        {edited(batch, "\"seed\": 9", "\"seed\": 4294967296"), "\"seed\" is 4294967296, not within 0 to 4294967295"},
+        {edited(render, "\"output\": \"/tmp/a.png\"", "\"output\": [47, 0, 97]"), "output's name holds a NUL byte"},
+        {edited(render, "\"output\": \"/tmp/a.png\"", "\"output\": [47, 256]"), "a text's byte is 256"},
+    };
+    for (const auto& [text, words] : bad) {
+        try {
+            jobFromText(text, "f.json");
+            ADD_FAILURE() << "read: " << words;
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << error.what();
+        }
+    }
+}
