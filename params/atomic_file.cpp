@@ -15,11 +15,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What names this program's temporaries, and the machine that made them:
+// a folder may be shared by machines whose processes this one cannot see.
+constexpr std::string_view temporaryMarker = ".velto022-tmp-";
+
+std::string hostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+    return name;
+}
+
+// .<name>.velto022-tmp-<host>-<pid>_<n>
 std::string temporaryNameBeside(const fs::path& target)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string name =
-        "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    static const std::string host = hostName();
+    const std::string name = "." + target.filename().string() + std::string(temporaryMarker) + host + "-" +
+                             std::to_string(::getpid()) + "_" + std::to_string(counter++);
     return (target.parent_path() / name).string();
 }
 
@@ -30,24 +43,22 @@ bool allDigits(std::string_view text)
     return !text.empty();
 }
 
-// The process that named a temporary of this program, .<name>.tmp<pid>_<n>
-// or .<name>.part<pid>_<n>; 0 for any other name.
+// The process of this machine that named a temporary of this program; 0
+// for any other name, and for a temporary of another machine.
 pid_t temporaryOwner(std::string_view name)
 {
-    const std::size_t underscore = name.rfind('_');
-    if (name.size() < 2 || name[0] != '.' || underscore == std::string_view::npos ||
-        !allDigits(name.substr(underscore + 1)))
+    const std::size_t marker = name.rfind(temporaryMarker);
+    const std::size_t underscore = name.rfind('_'), dash = name.rfind('-');
+    // At least one character of the file's own name before the marker.
+    if (name.size() < 2 || name[0] != '.' || marker == std::string_view::npos || marker < 2 ||
+        underscore == std::string_view::npos || dash == std::string_view::npos || dash > underscore ||
+        dash < marker + temporaryMarker.size() || !allDigits(name.substr(underscore + 1)))
         return 0;
-    std::size_t start = underscore;
-    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
-    const std::size_t digits = underscore - start;
-    if (digits == 0 || digits > 9) return 0;
-    for (const std::string_view marker : {std::string_view(".tmp"), std::string_view(".part")}) {
-        // At least one character of the file's own name before the marker.
-        if (start >= marker.size() + 2 && name.substr(start - marker.size(), marker.size()) == marker)
-            return static_cast<pid_t>(std::stol(std::string(name.substr(start, digits))));
-    }
-    return 0;
+    const std::string_view pid = name.substr(dash + 1, underscore - dash - 1);
+    const std::string_view host = name.substr(marker + temporaryMarker.size(), dash - marker - temporaryMarker.size());
+    static const std::string thisHost = hostName();
+    if (!allDigits(pid) || pid.size() > 9 || host != thisHost) return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
 // The file a chain of symbolic links ends at; the path itself otherwise.

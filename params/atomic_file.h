@@ -71,8 +71,10 @@ int writeFileWhole(const std::string& path, std::string_view content, Placement 
 bool mayFollowLink(const std::string& path);
 
 // Removes this program's temporary files in folder that a crashed process
-// left behind: hidden, named after their target with ".tmp" or ".part", the
-// id of a process that no longer runs and a counter.
+// left behind: hidden, named after their target with this program's marker,
+// this machine's name, the id of a process that no longer runs here and a
+// counter (".<name>.velto022-tmp-<host>-<pid>_<n>"). Any other file, and a
+// temporary of another machine sharing the folder, is left alone.
 void removeStaleTemporaries(const std::string& folder);
 
 }  // namespace velto

@@ -183,10 +183,18 @@ TEST(HostileFiles, ACrashedRunsTemporariesGoAtStartUpAndSavesLeaveNone)
 {
     TempDir dir;
     const pid_t dead = deadProcessId();
-    const std::string stale[] = {".velto022.ini.tmp" + std::to_string(dead) + "_0",
-                                 ".velto02220250101.png.part" + std::to_string(dead) + "_12"};
-    const std::string kept[] = {".velto022.ini.tmp1_0", ".velto022.ini.tmp" + std::to_string(::getpid()) + "_5",
-                                "notes.tmp" + std::to_string(dead) + "_1"};
+    char machine[256] = {};
+    ASSERT_EQ(::gethostname(machine, sizeof machine - 1), 0);
+    const std::string ours = std::string(".velto022-tmp-") + machine + "-";
+    const std::string stale[] = {".velto022.ini" + ours + std::to_string(dead) + "_0",
+                                 ".velto02220250101.png" + ours + std::to_string(dead) + "_12"};
+    // Another program's files named much like them, a live run's, and one
+    // of another machine sharing the folder, whose processes are not seen here.
+    const std::string kept[] = {
+        ".velto022.ini.tmp" + std::to_string(dead) + "_0", ".velto02220250101.png.part" + std::to_string(dead) + "_12",
+        ".velto022.ini" + ours + std::to_string(::getpid()) + "_5",
+        ".velto022.ini.velto022-tmp-" + std::string(machine) + "x-" + std::to_string(dead) + "_1",
+        "notes" + ours + std::to_string(dead) + "_1"};
     for (const auto& name : stale) writeFile(dir.file(name), "half");
     for (const auto& name : kept) writeFile(dir.file(name), "mine");
     FakeHost host;
@@ -198,7 +206,7 @@ TEST(HostileFiles, ACrashedRunsTemporariesGoAtStartUpAndSavesLeaveNone)
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir.file(name))) << name;
     // The settings file, the PNG, its sidecar and record, the lock, and the
     // state folder that lists recent pictures.
-    EXPECT_EQ(dir.entryCount(), 6 + 3);
+    EXPECT_EQ(dir.entryCount(), 6 + 5);
 }
 
 TEST(HostileFiles, TwoWindowsOnOneSettingsFileKeepEachOthersSaves)

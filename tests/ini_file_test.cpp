@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <random>
 
 using velto::IniFile;
@@ -77,23 +81,37 @@ TEST(IniFile, ToleratesAnyContentWithoutCrashing)
     }
 }
 
+// Runs what in a process without the right to write into read-only
+// folders: as root, a child that has become a user without rights (root
+// writes anywhere); otherwise this process. The child's failures are its status.
+bool asUserWithoutRights(const std::function<bool()>& what)
+{
+    if (geteuid() != 0) return what();
+    const pid_t child = fork();
+    if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 && what() ? 0 : 1);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(IniFile, FailedSaveLeavesThePreviousFileAndNoTemporaryFile)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     const std::string path = dir.file("s.ini");
     writeFile(path, "[a]\nk=1\n");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
-    IniFile ini(path);
-    ini.writeString("a", "k", "2");
-    try {
-        ini.save();
-        FAIL();
-    } catch (const velto::Error& error) {
-        EXPECT_EQ(error.what(), "Unable to write to " + path);
-    }
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                                 perms::group_exec | perms::others_read | perms::others_exec);
+    EXPECT_TRUE(asUserWithoutRights([&path] {
+        IniFile ini(path);
+        ini.writeString("a", "k", "2");
+        try {
+            ini.save();
+        } catch (const velto::Error& error) {
+            return error.what() == "Unable to write to " + path;
+        }
+        return false;
+    }));
+    std::filesystem::permissions(dir.path(), perms::owner_all);
     EXPECT_EQ(readFile(path), "[a]\nk=1\n");
     EXPECT_EQ(dir.entryCount(), 1);
 }
