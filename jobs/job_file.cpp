@@ -157,7 +157,7 @@ Palette paletteFrom(const Json& json)
     if (colours->size() < minPaletteColours || colours->size() > maxPaletteColours)
         throw Error("\"palette\" holds " + std::to_string(colours->size()) + " colours, not " +
                     std::to_string(minPaletteColours) + " to " + std::to_string(maxPaletteColours));
-    return {textFrom(json.at("name")), *colours};
+    return {paletteName(textFrom(json.at("name"))), *colours};
 }
 
 Job jobFrom(const Json& json)

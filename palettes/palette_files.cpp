@@ -43,7 +43,9 @@ Palette readPaletteFile(const std::string& path)
 {
     const std::string text = readWholeFile(path, maxPaletteFileBytes, "a palette");
     try {
-        return paletteOfText(text, path);
+        Palette palette = paletteOfText(text, path);
+        palette.name = paletteName(palette.name);
+        return palette;
     } catch (const Error& error) {
         throw Error("Cannot read the palette \"" + path + "\": " + error.message());
     }
@@ -51,10 +53,7 @@ Palette readPaletteFile(const std::string& path)
 
 std::string gplText(const Palette& palette)
 {
-    std::string name = palette.name;
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    std::string text = "GIMP Palette\nName: " + name + "\nColumns: 0\n#\n";
+    std::string text = "GIMP Palette\nName: " + paletteName(palette.name) + "\nColumns: 0\n#\n";
     for (const Color& colour : palette.colours) {
         char line[32];
         std::snprintf(line, sizeof line, "%3d %3d %3d\t", colour.red, colour.green, colour.blue);

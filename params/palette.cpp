@@ -86,4 +86,18 @@ std::optional<std::vector<Color>> hexColours(std::string_view text)
     return colours;
 }
 
+std::string paletteName(std::string_view text)
+{
+    std::string name;
+    for (const char c : text) name += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    const std::size_t first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (name.size() <= maxPaletteNameBytes) return name;
+    // Cut before a UTF-8 continuation byte never: back to a character's start.
+    std::size_t end = maxPaletteNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    name.resize(end);
+    return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
 }  // namespace velto

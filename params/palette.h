@@ -21,6 +21,13 @@ struct Palette {
 };
 
 inline constexpr std::size_t minPaletteColours = 2;
+inline constexpr std::size_t maxPaletteNameBytes = 100;
+
+// A palette's name as it is kept anywhere (files, settings, pictures, job
+// files): printable text only, each control character (NUL, line breaks,
+// tabs...) a blank, trimmed, and at most maxPaletteNameBytes, cut between
+// characters; so every place that keeps it keeps the same name.
+std::string paletteName(std::string_view text);
 inline constexpr std::size_t maxPaletteColours = 256;
 
 // The most a channel strays from its palette colour: 24 of 255, under 10 %.

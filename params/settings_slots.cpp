@@ -42,7 +42,7 @@ std::optional<Palette> slotPalette(const IniFile& ini, const std::string& slot)
 {
     const std::optional<std::vector<Color>> colours = hexColours(ini.readString(paletteSection, slot + "colors", ""));
     if (!colours || colours->size() < minPaletteColours || colours->size() > maxPaletteColours) return std::nullopt;
-    return Palette{ini.readString(paletteSection, slot + "name", ""), *colours};
+    return Palette{paletteName(ini.readString(paletteSection, slot + "name", "")), *colours};
 }
 
 void writeSlotPalette(IniFile& ini, const std::string& slot, const std::optional<Palette>& palette)
@@ -53,10 +53,7 @@ void writeSlotPalette(IniFile& ini, const std::string& slot, const std::optional
         if (!ini.readString(paletteSection, colorsKey, "").empty()) ini.writeString(paletteSection, colorsKey, "");
         return;
     }
-    std::string name = palette->name;
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    ini.writeString(paletteSection, slot + "name", name);
+    ini.writeString(paletteSection, slot + "name", paletteName(palette->name));
     ini.writeString(paletteSection, colorsKey, hexColoursText(palette->colours));
 }
 

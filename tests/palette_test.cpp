@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <random>
 
 using namespace velto;
@@ -318,4 +319,36 @@ TEST(PaletteSlots, APictureWithAPaletteGoesOnWithItAfterItIsOpened)
             << path;
         EXPECT_EQ(opening.params.labelMaxRed.text, saving.params.labelMaxRed.text) << path;
     }
+}
+
+TEST(PaletteNames, EveryPlaceKeepsTheSamePrintableBoundedName)
+{
+    const std::string long200(200, 'x');
+    const std::string accented = std::string(99, 'a') + "\xC3\xA9";  // the é would end past the bound
+    const std::vector<std::pair<std::string, std::string>> names{
+        {"Coast", "Coast"},
+        {std::string("Sea\0hidden", 10), "Sea hidden"},
+        {"  Two\nlines\r\t ", "Two lines"},
+        {"\x7f", ""},
+        {long200, std::string(maxPaletteNameBytes, 'x')},
+        {accented, std::string(99, 'a')},
+        {"Bleu \xC3\xA9t\xC3\xA9", "Bleu \xC3\xA9t\xC3\xA9"},
+    };
+    for (const auto& [given, kept] : names) EXPECT_EQ(paletteName(given), kept) << given;
+
+    // Whichever way a name with NUL bytes comes in, the settings, the PNG's
+    // texts and a palette file keep the same name.
+    TempDir dir;
+    const std::string hostile = std::string("Sea\0\0Coast", 10);
+    std::ofstream(dir.file("p.gpl")) << "GIMP Palette\nName: " << hostile << "\n1 2 3\n4 5 6\n";
+    const Palette read = readPaletteFile(dir.file("p.gpl"));
+    EXPECT_EQ(read.name, "Sea  Coast");
+    ParameterSet params;
+    params.palette = Palette{hostile, read.colours};
+    SettingsSlots slots(params, std::make_unique<SettingsInMemory>());
+    const std::string text = slots.slotText("style1");
+    EXPECT_NE(text.find("style1name=Sea  Coast\n"), std::string::npos) << text;
+    ParameterSet back;
+    SettingsSlots(back, std::make_unique<SettingsInMemory>()).readSlotFrom(IniFile::fromText(text), "style1");
+    EXPECT_EQ(back.palette->name, "Sea  Coast");
 }

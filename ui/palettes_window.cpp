@@ -158,7 +158,7 @@ PalettesWindow::PalettesWindow(velto::MainWindowModel& model, velto::PaletteLibr
     connect(name_, &QLineEdit::editingFinished, this, [this] {
         const QString name = name_->text().trimmed();
         if (!selected() || name.isEmpty() || name.toStdString() == selected()->palette.name) return;
-        editSelected([&](velto::Palette& palette) { palette.name = name.toStdString(); });
+        editSelected([&](velto::Palette& palette) { palette.name = velto::paletteName(name.toStdString()); });
     });
     connect(newButton, &QPushButton::clicked, this, [this] { run_([this] { newPalette(); }); });
     connect(importButton, &QPushButton::clicked, this, [this] { importDialog(); });
