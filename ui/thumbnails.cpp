@@ -1,11 +1,16 @@
 #include "ui/thumbnails.h"
 
+#include "params/atomic_file.h"
+#include "ui/state_folder.h"
+
+#include <sys/stat.h>
+
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -40,21 +45,29 @@ bool isCurrent(const QString& kept, const QString& path)
            image.text(QStringLiteral("Thumb::MTime")) == modifiedOf(path);
 }
 
-// Written whole under a temporary name and renamed, readable by the user
-// alone; with the standard's texts and none of the picture's own.
+// Written whole and linked into place, over the entry itself (a link
+// planted at the name is replaced, never followed), readable by the user
+// alone; into a cache folder only when it is the user's own, which nobody
+// else can write; with the standard's texts and none of the picture's own.
 void keep(const QImage& picture, const QString& at, const QString& path)
 {
     QImage image =
         QImage(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(), picture.format()).copy();
-    QDir().mkpath(QFileInfo(at).absolutePath());
-    QFile::setPermissions(QFileInfo(at).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString folder = QFileInfo(at).absolutePath();
+    if (!velto::privateFolderProblem(QFileInfo(folder).absolutePath().toStdString()).empty() ||
+        !velto::privateFolderProblem(folder.toStdString()).empty())
+        return;
     image.setText(QStringLiteral("Thumb::URI"), uriOf(path));
     image.setText(QStringLiteral("Thumb::MTime"), modifiedOf(path));
     image.setText(QStringLiteral("Software"), QStringLiteral("Velto022"));
-    QSaveFile file(at);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (image.save(&file, "PNG")) file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return;
+    const std::string target = at.toStdString();
+    if (velto::writeFileWhole(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                              velto::Placement::ReplaceEntry) == 0)
+        ::chmod(target.c_str(), 0600);
 }
 
 QImage decoded(const QString& path)
