@@ -38,7 +38,11 @@ public:
     // path names the film in messages; its format and size are checked.
     virtual std::unique_ptr<VideoStreams> openVideo(ByteSink& sink, const std::string& path, VideoFormat format,
                                                     int width, int height, int framesPerSecond, int quality,
-                                                    const std::vector<float>& sound) const = 0;
+                                                    const std::vector<float>& sound,
+                                                    const std::string& label) const = 0;
+    // The label a video of this program's carries (its "comment"); empty
+    // when it carries none or is no video.
+    virtual std::string videoLabel(const std::string& path) const = 0;
     virtual void checkSoundFile(const std::string& path) const = 0;
     virtual std::vector<float> soundSamples(const std::string& path, std::int64_t samples) const = 0;
 
@@ -48,7 +52,7 @@ protected:
 
 // The module and the program are built together; a module of another
 // build is refused rather than called through a different table.
-inline constexpr int mediaCodecsVersion = 1;
+inline constexpr int mediaCodecsVersion = 2;
 
 // The module's codecs, loaded on first use. Throws Error, one line, when
 // the module or FFmpeg's libraries cannot be loaded.

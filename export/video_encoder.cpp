@@ -6,6 +6,7 @@
 #include "params/velto_error.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <string_view>
 
@@ -64,7 +65,7 @@ struct VideoEncoder::Streams final : ByteSink {
 };
 
 VideoEncoder::VideoEncoder(const std::string& path, int width, int height, int framesPerSecond, int quality,
-                           const std::vector<float>& sound)
+                           const std::vector<float>& sound, const std::string& label)
     : streams_(std::make_unique<Streams>(path)), width_(width), height_(height)
 {
     const VideoFormat kind = videoFormatOf(path);
@@ -72,10 +73,18 @@ VideoEncoder::VideoEncoder(const std::string& path, int width, int height, int f
     const MediaCodecs& codecs = mediaCodecs();
     Streams& s = *streams_;
     if (s.file.error() != 0) throwCannotCreate(path, s.file.error());
-    s.video = codecs.openVideo(s, path, kind, width, height, framesPerSecond, quality, sound);
+    s.video = codecs.openVideo(s, path, kind, width, height, framesPerSecond, quality, sound, label);
 }
 
 VideoEncoder::~VideoEncoder() = default;
+
+std::string videoLabel(const std::string& path)
+{
+    std::error_code error;
+    // A FIFO or a device would be waited on, not read.
+    if (!std::filesystem::is_regular_file(path, error)) return {};
+    return mediaCodecs().videoLabel(path);
+}
 
 void VideoEncoder::addFrame(const std::uint8_t* rgb)
 {

@@ -25,10 +25,16 @@ void checkVideoSize(VideoFormat format, int width, int height);
 // nothing. Throws Error naming the file when something fails. With sound
 // (48 kHz stereo, interleaved, as soundSamples gives it), the video has a
 // sound track too: AAC in ".mp4", Opus in ".webm".
+// The label a video of this program's carries; empty when the file is no
+// regular file, no video or carries none.
+std::string videoLabel(const std::string& path);
+
 class VideoEncoder {
 public:
+    // label, when not empty, is what the video carries to say what it is
+    // (videoLabel reads it back).
     VideoEncoder(const std::string& path, int width, int height, int framesPerSecond, int quality,
-                 const std::vector<float>& sound = {});
+                 const std::vector<float>& sound = {}, const std::string& label = {});
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;

@@ -139,6 +139,11 @@ struct KeptFrame {
 
 }  // namespace
 
+std::string videoJobLabel(const std::string& job)
+{
+    return "velto022 job " + job;
+}
+
 std::string framePath(const std::string& folder, std::size_t frame)
 {
     char name[32];
@@ -191,7 +196,8 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
     if (!target.frameFolder) {
         const VideoFormat format = videoFormatOf(target.path);
         encoder.emplace(target.path, width, height, target.framesPerSecond,
-                        target.quality < 0 ? defaultQuality(format) : target.quality, filmSound(target, plan.size()));
+                        target.quality < 0 ? defaultQuality(format) : target.quality, filmSound(target, plan.size()),
+                        target.job.empty() ? std::string() : videoJobLabel(target.job));
         queue.emplace([&](Frame& frame) { encoder->addFrame(frame->data()); });
         if (!target.partsFolder.empty())
             keeper.emplace([&](KeptFrame& frame) { writeFrame(target.partsFolder, frame.n, frame.rgb->data()); });
@@ -247,7 +253,8 @@ bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, cons
     const std::size_t count = first->frames > 0 ? static_cast<std::size_t>(first->frames) : named;
     const VideoFormat format = videoFormatOf(target.path);
     VideoEncoder encoder(target.path, frame.width, frame.height, target.framesPerSecond,
-                         target.quality < 0 ? defaultQuality(format) : target.quality, filmSound(target, count));
+                         target.quality < 0 ? defaultQuality(format) : target.quality, filmSound(target, count),
+                         target.job.empty() ? std::string() : videoJobLabel(target.job));
     HandOff<std::vector<std::uint8_t>> queue(
         [&encoder](std::vector<std::uint8_t>& rgb) { encoder.addFrame(rgb.data()); });
     for (std::size_t n = 0; n < count; ++n) {

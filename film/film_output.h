@@ -21,7 +21,8 @@ struct FilmTarget {
     // Frames into a folder: keep a frame that is already this film's, whole.
     bool resume = false;
     // The hash of the job the frames are made for, named in their labels
-    // (a frame kept on resuming must name it too); empty: none.
+    // (a frame kept on resuming must name it too) and in a video's
+    // (videoJobLabel); empty: none.
     std::string job;
     // A video's frames are also kept here as PNG frames while it is made,
     // and taken from here on resuming; empty: not kept.
@@ -37,6 +38,9 @@ struct FrameShape {
     int width = 0, height = 0;
     int antiAlias = 1;
 };
+
+// What a video made for a job carries to say so: "velto022 job <hash>".
+std::string videoJobLabel(const std::string& job);
 
 // "<folder>/frame_<n, six digits>.png"
 std::string framePath(const std::string& folder, std::size_t frame);

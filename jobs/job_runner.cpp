@@ -160,6 +160,7 @@ bool encodeVideo(const Job& job, const FilmWork& film, const JobRun& run)
         target.framesPerSecond = film.framesPerSecond;
         target.quality = film.quality;
         target.sound = film.sound;
+        target.job = jobHash(job);
         if (!encodeFrameFolder(partsFolder(job), target, share.part(0, 1), &stop)) return false;
     }
     moveFinishedVideo(job);
@@ -180,7 +181,7 @@ bool assembleHeld(const Job& job, const JobRun& run)
         return true;
     }
     if (const auto* film = std::get_if<FilmWork>(&job.work)) {
-        if (!videoMoved(job) && !encodeVideo(job, *film, run)) return false;
+        if (!outputIsJobsVideo(job) && !encodeVideo(job, *film, run)) return false;
     } else {
         const auto& work = std::get<LargeRenderWork>(job.work);
         // The join checks each part's data as it copies it; its label must
@@ -245,7 +246,7 @@ bool makeVideo(const Job& job, const FilmWork& work, const JobRun& run)
 {
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
-    if (videoMoved(job) || std::filesystem::exists(finishedVideoPath(job))) return assembleHeld(job, run);
+    if (std::filesystem::exists(finishedVideoPath(job))) return assembleHeld(job, run);
     FilmTarget target;
     target.path = finishedVideoPath(job);
     target.framesPerSecond = work.framesPerSecond;
@@ -286,7 +287,6 @@ void discardJobParts(const Job& job)
     }
     if (partsFolder(job) == job.output) return;  // the user's folder of frames
     std::filesystem::remove(finishedVideoPath(job), error);
-    std::filesystem::remove(movedVideoMark(job), error);
     std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
 }
 
@@ -297,7 +297,7 @@ bool outputAlreadyMade(const Job& job)
         return holdsPiece(job.output, {passesHash(passesOf(job)), work->scale, size, 0, size, {}, work->antiAlias});
     }
     const auto* film = std::get_if<FilmWork>(&job.work);
-    return film && !film->frameFolder && videoMoved(job);
+    return film && !film->frameFolder && outputIsJobsVideo(job);
 }
 
 namespace {

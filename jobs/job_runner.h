@@ -52,7 +52,7 @@ bool assembleJob(const Job& job, const JobRun& run);
 bool runJob(const Job& job, const JobRun& run);
 
 // Whether the output is this job's, made whole: a large render whose label
-// and data hold it, or a video a run of this job moved into place.
+// and data hold it, or a video whose label names this job.
 bool outputAlreadyMade(const Job& job);
 
 // Removes the parts a job left (a job given up): only files whose labels

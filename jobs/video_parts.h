@@ -8,19 +8,17 @@ namespace velto {
 
 // A video is encoded into its job's parts folder and moved to its output
 // from there, so that a run killed at any moment leaves the frames to go
-// on from, the finished video to move, or a mark that it has moved; both
-// are named after the job, so no other job's file is ever taken for them.
+// on from, the finished video to move, or the output, which names its job
+// in its label (videoJobLabel).
 
-// "<parts folder>/film_<job hash>.<the output's ending>"
+// "<parts folder>/film_<job hash>.<the output's ending>": named after the
+// job, so that no other job's video is taken for it.
 std::string finishedVideoPath(const Job& job);
-// "<parts folder>/moved_<job hash>"
-std::string movedVideoMark(const Job& job);
 
-// Marks the move, then moves the finished video to the output.
+// Moves the finished video to the output.
 void moveFinishedVideo(const Job& job);
 
-// Whether a run of this job moved its video to the output (killed before
-// its parts were removed).
-bool videoMoved(const Job& job);
+// Whether the output is a video made for this job.
+bool outputIsJobsVideo(const Job& job);
 
 }  // namespace velto

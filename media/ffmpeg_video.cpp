@@ -160,13 +160,13 @@ public:
     }
 
     void open(VideoFormat kind, int width, int height, int framesPerSecond, int quality,
-              const std::vector<float>& sound);
+              const std::vector<float>& sound, const std::string& label);
     void addFrame(const std::uint8_t* rgb) override;
     void finish() override;
 };
 
 void FfmpegVideo::open(VideoFormat kind, int width, int height, int framesPerSecond, int quality,
-                       const std::vector<float>& sound)
+                       const std::vector<float>& sound, const std::string& label)
 {
     // Errors come back as exceptions with one line; the libraries' own
     // reports and statistics would only add lines of their own.
@@ -222,6 +222,7 @@ void FfmpegVideo::open(VideoFormat kind, int width, int height, int framesPerSec
     // Packets wait for every stream's, however far apart: the sound is
     // given whole before the first frame.
     if (!sound.empty()) s.format->max_interleave_delta = 0;
+    if (!label.empty()) av_dict_set(&s.format->metadata, "comment", label.c_str(), 0);
     s.check(avformat_write_header(s.format, nullptr), "the header could not be written");
     if (!sound.empty()) s.writeSound(sound);
 
@@ -262,11 +263,22 @@ void FfmpegVideo::finish()
 
 std::unique_ptr<VideoStreams> openFfmpegVideo(ByteSink& sink, const std::string& path, VideoFormat format, int width,
                                               int height, int framesPerSecond, int quality,
-                                              const std::vector<float>& sound)
+                                              const std::vector<float>& sound, const std::string& label)
 {
     auto video = std::make_unique<FfmpegVideo>(sink, path);
-    video->open(format, width, height, framesPerSecond, quality, sound);
+    video->open(format, width, height, framesPerSecond, quality, sound, label);
     return video;
+}
+
+std::string ffmpegVideoLabel(const std::string& path)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return {};
+    const AVDictionaryEntry* comment = av_dict_get(format->metadata, "comment", nullptr, 0);
+    std::string label = comment ? comment->value : "";
+    avformat_close_input(&format);
+    return label;
 }
 
 }  // namespace velto

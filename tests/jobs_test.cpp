@@ -226,7 +226,10 @@ TEST_P(JobKinds, ResumingTrustsNoPartThatIsNotWholeOrNotTheJobs)
     if (gone == 0) ::_exit(0);
     ::waitpid(gone, nullptr, 0);
     const std::filesystem::path folder = std::filesystem::path(job.output).parent_path();
-    const std::string name = "." + std::filesystem::path(job.output).filename().string() + ".tmp";
+    char machine[256] = {};
+    ASSERT_EQ(::gethostname(machine, sizeof machine - 1), 0);
+    const std::string name =
+        "." + std::filesystem::path(job.output).filename().string() + ".velto022-tmp-" + machine + "-";
     const std::string stale = (folder / (name + std::to_string(gone) + "_3")).string();
     const std::string living = (folder / (name + std::to_string(::getppid()) + "_1")).string();
     writeFile(stale, "half a picture");
@@ -405,16 +408,11 @@ TEST(VideoJob, ARunKilledOnceItsVideoWasMadeOrMovedResumesToItWithoutItsParts)
     ASSERT_TRUE(runJob(job, runner.run(false)));
     const std::string whole = readFile(job.output);
     ASSERT_FALSE(std::filesystem::exists(partsFolder(job)));
+    EXPECT_TRUE(outputAlreadyMade(job));
     // Killed after the video was moved, and after it was made but not moved.
     for (const bool moved : {true, false}) {
         ASSERT_TRUE(runParts(job, {0, partCount(job)}, runner.run(false)));
-        std::filesystem::copy_file(job.output, moved ? job.output + ".copy" : finishedVideoPath(job));
-        if (moved) {
-            std::ofstream(movedVideoMark(job)) << "x";
-            std::filesystem::rename(job.output + ".copy", job.output);
-        } else {
-            std::filesystem::remove(job.output);
-        }
+        if (!moved) std::filesystem::rename(job.output, finishedVideoPath(job));
         EXPECT_EQ(outputAlreadyMade(job), moved);
         JobRun resume = runner.run(true);
         resume.replaceOutput = false;
@@ -422,8 +420,11 @@ TEST(VideoJob, ARunKilledOnceItsVideoWasMadeOrMovedResumesToItWithoutItsParts)
         EXPECT_EQ(readFile(job.output), whole);
         EXPECT_FALSE(std::filesystem::exists(partsFolder(job))) << moved;
     }
-    // Another video in the output's place is not this job's.
-    std::ofstream(job.output) << "someone's video";
+    // Another film's video, or anything else, in the output's place is not this job's.
+    Job other = job;
+    std::get<FilmWork>(other.work).framesPerSecond = 12;
+    EXPECT_FALSE(outputAlreadyMade(other));
+    writeFile(job.output, "someone's video");
     EXPECT_FALSE(outputAlreadyMade(job));
     JobRun refused = runner.run(true);
     refused.replaceOutput = false;
