@@ -65,9 +65,8 @@ int filmCommand(const QStringList& arguments)
     // A film is a job: a video's frames are made beside it, which --resume
     // keeps; frames into a folder are its output.
     const Job film{job.picture, job.target.path, filmWorkOf(job)};
-    if (resume && !parser.isSet(QStringLiteral("frames")) && outputAlreadyMade(film)) {
-        // A run killed after the video was in place left its parts.
-        discardJobParts(film);
+    // A run killed after the video was in place may have left its parts.
+    if (resume && !parser.isSet(QStringLiteral("frames")) && keepMadeOutput(film)) {
         std::printf("kept %s: it is this film, whole\n", film.output.c_str());
         return 0;
     }

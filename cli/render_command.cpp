@@ -111,9 +111,8 @@ int renderCommand(const QStringList& arguments)
                            {},
                            antiAlias};
     const Job wholeJob{texts, output, LargeRenderWork{scale, defaultDotsPerInch, antiAlias}};
-    if (resume && (whole ? outputAlreadyMade(wholeJob) : holdsPiece(output, label))) {
-        // A run killed after putting it together may have left its parts.
-        if (whole) discardJobParts(wholeJob);
+    // A run killed after putting it together may have left its parts.
+    if (resume && (whole ? keepMadeOutput(wholeJob) : holdsPiece(output, label))) {
         std::printf("kept %s: it is this render, whole\n", output.c_str());
         return 0;
     }

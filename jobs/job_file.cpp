@@ -18,9 +18,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Job files are small but for the record they carry.
+// Job files are small but for the record they carry; a larger file is
+// refused before it is read.
 constexpr std::size_t maxJobFileBytes = maxRecordFileBytes + IniFile::maxSettingsBytes + (std::size_t{64} << 20);
 constexpr std::size_t maxFilmFrames = 1000000;
+// The most values (numbers, texts, lists) a job file may hold: a film of
+// the most frames, each of six numbers, fits. Counted as the file is read,
+// so that reading any file takes at most a few hundred megabytes.
+constexpr std::size_t maxJobValues = 8000000;
 
 // A whole number within [min, max]: never a fraction, a truth value or a
 // number that would wrap, each refused naming what it is.
@@ -170,6 +175,8 @@ Job jobFrom(const Json& json)
     if (job.output.empty()) throw Error("it names no output");
     if (job.output.find('\0') != std::string::npos) throw Error("its output's name holds a NUL byte");
     job.picture = {textFrom(json.at("record")), textFrom(json.at("settings"))};
+    if (job.picture.record.size() > maxRecordFileBytes || job.picture.settings.size() > IniFile::maxSettingsBytes)
+        throw Error("its record or settings are larger than a picture's may be");
     const std::string kind = json.at("kind").get<std::string>();
     // What every kind but a batch of new pictures is made from.
     const std::size_t passes =
@@ -233,7 +240,14 @@ std::string jobText(const Job& job)
 Job jobFromText(const std::string& text, const std::string& fileName)
 {
     try {
-        return jobFrom(Json::parse(text));
+        std::size_t values = 0;
+        const Json::parser_callback_t counted = [&values](int, Json::parse_event_t event, Json&) {
+            if (event != Json::parse_event_t::key && event != Json::parse_event_t::object_end &&
+                event != Json::parse_event_t::array_end && ++values > maxJobValues)
+                throw Error("it holds more than " + std::to_string(maxJobValues) + " values");
+            return true;
+        };
+        return jobFrom(Json::parse(text, counted));
     } catch (const Json::exception& error) {
         // The parser's own words, less its "[json.exception...]" prefix.
         const std::string what = error.what();

@@ -300,6 +300,14 @@ bool outputAlreadyMade(const Job& job)
     return film && !film->frameFolder && outputIsJobsVideo(job);
 }
 
+bool keepMadeOutput(const Job& job)
+{
+    const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
+    if (!outputAlreadyMade(job)) return false;
+    discardJobParts(job);
+    return true;
+}
+
 namespace {
 
 // Under the output's lock: an output another run finished since this one

@@ -54,6 +54,9 @@ bool runJob(const Job& job, const JobRun& run);
 // Whether the output is this job's, made whole: a large render whose label
 // and data hold it, or a video whose label names this job.
 bool outputAlreadyMade(const Job& job);
+// The same, under the output's lock; when it is, the parts a run killed
+// after making it left are removed.
+bool keepMadeOutput(const Job& job);
 
 // Removes the parts a job left (a job given up): only files whose labels
 // name this job, and the parts folder once empty; never a folder of frames

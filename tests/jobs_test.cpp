@@ -435,6 +435,9 @@ TEST(JobFile, NumbersAreWholeAndInRangeAndNamesHoldNoNulByte)
 {
     const std::string render = jobText(largeRender("/tmp/a.png")), flight = jobText(film("/tmp/b.mp4"));
     const std::string batch = jobText({{}, "/tmp/d", RandomBatchWork{1, 9, 2, 4, 1, std::nullopt}});
+    std::string manyValues = "[0";
+    for (int k = 0; k < 8000000; ++k) manyValues += ",0";
+    manyValues += "]";
     const auto edited = [](std::string text, const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -451,6 +454,9 @@ TEST(JobFile, NumbersAreWholeAndInRangeAndNamesHoldNoNulByte)
         {edited(batch, "\"seed\": 9", "\"seed\": 4294967296"), "\"seed\" is 4294967296, not within 0 to 4294967295"},
         {edited(render, "\"output\": \"/tmp/a.png\"", "\"output\": [47, 0, 97]"), "output's name holds a NUL byte"},
         {edited(render, "\"output\": \"/tmp/a.png\"", "\"output\": [47, 256]"), "a text's byte is 256"},
+        // Reading stops once a file holds more values than any job needs.
+        {edited(render, "\"settings\": ", "\"extra\": " + manyValues + ", \"settings\": "),
+         "it holds more than 8000000 values"},
     };
     for (const auto& [text, words] : bad) {
         try {
