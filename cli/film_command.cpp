@@ -71,7 +71,6 @@ int filmCommand(const QStringList& arguments)
         return 0;
     }
     if (!job.target.frameFolder) refuseToReplace(job.target.path, overwriteAsked(parser));
-    job.target.resume = resume;
     for (std::size_t n = first; job.target.frameFolder && n < end; ++n) {
         const std::string frame = framePath(job.target.path, n);
         refuseToReplace(frame, overwriteAsked(parser) || (resume && isFilmFrame(frame)));

@@ -25,8 +25,9 @@ ProgressBar jobProgressBar(const Job& job, double share)
         return ProgressBar("frames", share * static_cast<double>(film->plan.size()));
     if (const auto* batch = std::get_if<RandomBatchWork>(&job.work))
         return ProgressBar("pictures", share * batch->count);
-    const double side = 700.0 * std::get<LargeRenderWork>(job.work).scale;
-    return ProgressBar("Mpx", share * side * side / 1e6);
+    const auto& work = std::get<LargeRenderWork>(job.work);
+    const double side = 700.0 * work.scale, rows = isPiece(work) ? work.endRow - work.firstRow : side;
+    return ProgressBar("Mpx", share * side * rows / 1e6);
 }
 
 void runCommandJob(const Job& job, JobStep step, int threads, bool resume, PartRange parts, bool overwrite)

@@ -45,7 +45,7 @@ std::pair<int, int> rowRange(const QString& text, int size)
 }
 
 // "I/N", band I (from 1) of N equal bands of size rows.
-std::pair<int, int> bandRows(const QString& text, int size)
+std::pair<int, int> bandOption(const QString& text, int size)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d{1,6})/(\\d{1,6})$")).match(text);
     const long long band = match.hasMatch() ? match.captured(1).toLongLong() : 0;
@@ -53,7 +53,7 @@ std::pair<int, int> bandRows(const QString& text, int size)
     if (band < 1 || band > bands || bands > size)
         throw UsageError("--band takes I/N with 1 <= I <= N <= " + std::to_string(size) + ", not '" +
                          text.toLatin1().toStdString() + "'");
-    return {static_cast<int>((band - 1) * size / bands), static_cast<int>(band * size / bands)};
+    return equalBand(static_cast<int>(band), static_cast<int>(bands), size);
 }
 
 }  // namespace
@@ -72,24 +72,22 @@ int renderCommand(const QStringList& arguments)
     // A picture code is read as it is; its outputs are named as a file would make them.
     const bool code = namesPictureCode(input);
     const std::string png = withoutEnd(pictureNameOf(input), ".json");
-    ScaledPngJob job;
-    job.scale = scale;
-    job.antiAlias = antiAlias;
-    job.maxThreads = threads;
     std::string output = parser.isSet(QStringLiteral("output"))
                              ? pathArgument(parser.value(QStringLiteral("output")))
                              : withoutEnd(png, ".png") + "_" + std::to_string(scale) + "x" +
                                    (antiAlias > 1 ? "_aa" + std::to_string(antiAlias) : "") + ".png";
+    // A band or rows of the render are a job too, whose one part is its output.
+    LargeRenderWork work{scale, defaultDotsPerInch, antiAlias};
     if (parser.isSet(QStringLiteral("tile-rows")) && parser.isSet(QStringLiteral("band")))
         throw UsageError("give --band or --tile-rows, not both");
     if (parser.isSet(QStringLiteral("tile-rows"))) {
-        std::tie(job.firstRow, job.endRow) = rowRange(parser.value(QStringLiteral("tile-rows")), 700 * scale);
+        std::tie(work.firstRow, work.endRow) = rowRange(parser.value(QStringLiteral("tile-rows")), 700 * scale);
         if (!parser.isSet(QStringLiteral("output")))
-            output = withoutEnd(output, ".png") + "_rows" + std::to_string(job.firstRow) + "-" +
-                     std::to_string(job.endRow) + ".png";
+            output = withoutEnd(output, ".png") + "_rows" + std::to_string(work.firstRow) + "-" +
+                     std::to_string(work.endRow) + ".png";
     }
     if (parser.isSet(QStringLiteral("band"))) {
-        std::tie(job.firstRow, job.endRow) = bandRows(parser.value(QStringLiteral("band")), 700 * scale);
+        std::tie(work.firstRow, work.endRow) = bandOption(parser.value(QStringLiteral("band")), 700 * scale);
         if (!parser.isSet(QStringLiteral("output")))
             output =
                 withoutEnd(output, ".png") + "_band" +
@@ -97,38 +95,21 @@ int renderCommand(const QStringList& arguments)
                 ".png";
     }
     const bool resume = parser.isSet(QStringLiteral("resume"));
-    const bool whole = job.firstRow == 0 && job.endRow < 0;
-    if (!whole && parser.isSet(QStringLiteral("job"))) throw UsageError("--job writes a whole render's job, no rows");
-    const PictureTexts texts = madePictureTexts(code ? input : png);
-    job.passes = recordFromJson(texts.record, png).passes;
+    if (isPiece(work) && parser.isSet(QStringLiteral("job")))
+        throw UsageError("--job writes a whole render's job, no rows");
     // Every render says which picture, scale and rows it is, so that pieces
     // join, and so that a render run again knows its own finished output.
-    const PieceLabel label{passesHash(job.passes),
-                           scale,
-                           700 * scale,
-                           job.firstRow,
-                           job.endRow < 0 ? 700 * scale : job.endRow,
-                           {},
-                           antiAlias};
-    const Job wholeJob{texts, output, LargeRenderWork{scale, defaultDotsPerInch, antiAlias}};
+    const Job job{madePictureTexts(code ? input : png), output, work};
     // A run killed after putting it together may have left its parts.
-    if (resume && (whole ? keepMadeOutput(wholeJob) : holdsPiece(output, label))) {
+    if (resume && keepMadeOutput(job)) {
         std::printf("kept %s: it is this render, whole\n", output.c_str());
         return 0;
     }
     refuseToReplace(output, overwriteAsked(parser) || (resume && carriesPieceLabel(output)));
     createOutputFolder(std::filesystem::path(output).parent_path().string());
-    if (whole) {
-        // A whole picture is a job: made in bands beside it, which --resume
-        // keeps, and carries what it is made of, as the window's Export writes it.
-        runOrWriteJob(wholeJob, parser, threads, resume);
-        return 0;
-    }
-    job.piece = pieceText(label);
-    WorkerPool pool(threads);
-    ProgressBar bar("Mpx", 700.0 * scale * (label.endRow - label.firstRow) / 1e6);
-    writeScaledPng(job, output, pool, [&bar](double done) { bar.update(done); });
-    reportWritten(output);
+    // Made in bands beside it, which --resume keeps, and carrying what it is
+    // made of, as the window's Export writes it.
+    runOrWriteJob(job, parser, threads, resume);
     return 0;
 }
 

@@ -30,42 +30,13 @@ std::vector<float> filmSound(const FilmTarget& target, std::size_t frames)
     return soundSamples(target.sound, samples);
 }
 
-// What names a film wherever its frames are rendered: its picture, frame
-// size and every frame's camera and progress (the cameras' bits exactly,
-// as hexadecimal floats).
-std::string filmHash(const std::string& picture, const std::vector<FilmFrame>& plan, int width, int height,
-                     int antiAlias)
-{
-    TextHash hash;
-    hash.add(picture + " " + std::to_string(width) + "x" + std::to_string(height));
-    if (antiAlias != 1) hash.add(" aa " + std::to_string(antiAlias));
-    const auto addCamera = [&hash](const Camera& camera) {
-        char text[128];
-        std::snprintf(text, sizeof text, " %a %a %a %a", camera.centreX, camera.centreY, camera.zoom, camera.rotation);
-        hash.add(text);
-    };
-    for (const FilmFrame& frame : plan) {
-        addCamera(frame.camera);
-        hash.add(" " + std::to_string(frame.progress.passes) + " " + std::to_string(frame.progress.stopPixel));
-        if (!frame.shutter.empty()) hash.add(" shutter");
-        for (const Camera& camera : frame.shutter) addCamera(camera);
-    }
-    return hash.hex();
-}
-
-// Which film and frame a frame's label names; film is the picture's hash
-// for frames labelled before films were named (a count of -1: unknown).
-struct FrameLabel {
-    std::string film;
-    long long frame = -1, frames = -1;
-    std::string job;
-};
-
-std::optional<FrameLabel> frameLabel(const std::string& text)
+// A label's text read; film is the picture's hash for frames labelled
+// before films were named.
+std::optional<FilmFrameLabel> frameLabel(const std::string& text)
 {
     try {
         const nlohmann::json json = nlohmann::json::parse(text);
-        FrameLabel label;
+        FilmFrameLabel label;
         label.film = json.contains("film") ? json.at("film").get<std::string>() : json.at("picture").get<std::string>();
         label.frame = json.at("frame").get<long long>();
         label.frames = json.contains("frames") ? json.at("frames").get<long long>() : -1;
@@ -84,9 +55,9 @@ std::string frameLabelText(const std::string& picture, const std::string& film, 
     return json.dump();
 }
 
-// The label of the frame at path, read from the file's head (whether or not
-// the rest is whole); none when it carries none.
-std::optional<FrameLabel> frameLabelOf(const std::string& path)
+}  // namespace
+
+std::optional<FilmFrameLabel> filmFrameLabelOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::string head(1 << 16, '\0');
@@ -104,11 +75,18 @@ std::optional<FrameLabel> frameLabelOf(const std::string& path)
     return std::nullopt;
 }
 
+std::optional<FilmFrameLabel> filmFrameLabelOf(const RgbFrame& frame)
+{
+    return frameLabel(frame.label);
+}
+
+namespace {
+
 // The frame at path, held to be frame n of the film.
 RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& film)
 {
     RgbFrame frame = readFramePng(path);
-    const std::optional<FrameLabel> label = frameLabel(frame.label);
+    const std::optional<FilmFrameLabel> label = frameLabel(frame.label);
     if (!label) throw Error("\"" + path + "\" is not a frame of a film of this program (it has no frame label)");
     if (label->film != film)
         throw Error("\"" + path + "\" is a frame of another film than frame_000000.png's (left from an earlier one?)");
@@ -118,19 +96,6 @@ RgbFrame frameOfFilm(const std::string& path, std::size_t n, const std::string& 
     return frame;
 }
 
-// The file at path when it is frame n of the film made for job, decoded
-// whole at its size; none otherwise.
-std::optional<RgbFrame> heldFrame(const std::string& path, std::size_t n, const std::string& film,
-                                  const std::string& job, int width, int height)
-{
-    try {
-        RgbFrame frame = frameOfFilm(path, n, film);
-        if (frame.width == width && frame.height == height && frameLabel(frame.label)->job == job) return frame;
-    } catch (const Error&) {
-    }
-    return std::nullopt;
-}
-
 // A frame on its way to be kept as a part.
 struct KeptFrame {
     std::size_t n = 0;
@@ -138,6 +103,27 @@ struct KeptFrame {
 };
 
 }  // namespace
+
+// The cameras' bits go in as hexadecimal floats.
+std::string filmIdentity(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan,
+                         const FrameShape& shape)
+{
+    TextHash hash;
+    hash.add(passesHash(passes) + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    if (shape.antiAlias != 1) hash.add(" aa " + std::to_string(shape.antiAlias));
+    const auto addCamera = [&hash](const Camera& camera) {
+        char text[128];
+        std::snprintf(text, sizeof text, " %a %a %a %a", camera.centreX, camera.centreY, camera.zoom, camera.rotation);
+        hash.add(text);
+    };
+    for (const FilmFrame& frame : plan) {
+        addCamera(frame.camera);
+        hash.add(" " + std::to_string(frame.progress.passes) + " " + std::to_string(frame.progress.stopPixel));
+        if (!frame.shutter.empty()) hash.add(" shutter");
+        for (const Camera& camera : frame.shutter) addCamera(camera);
+    }
+    return hash.hex();
+}
 
 std::string videoJobLabel(const std::string& job)
 {
@@ -153,35 +139,19 @@ std::string framePath(const std::string& folder, std::size_t frame)
 
 bool isFilmFrame(const std::string& path)
 {
-    return frameLabelOf(path).has_value();
-}
-
-std::optional<std::string> filmFrameJob(const std::string& path)
-{
-    const std::optional<FrameLabel> label = frameLabelOf(path);
-    if (!label) return std::nullopt;
-    return label->job;
-}
-
-void checkFilmFrames(const std::string& folder, std::size_t count, const std::string& job)
-{
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::string path = framePath(folder, n);
-        const std::optional<FrameLabel> label = frameLabelOf(path);
-        if (!label || label->job != job || label->frame != static_cast<long long>(n))
-            throw Error("\"" + path + "\" is missing or not frame " + std::to_string(n) + " of this job");
-    }
+    return filmFrameLabelOf(path).has_value();
 }
 
 bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFrame>& plan, std::size_t first,
                std::size_t end, const FrameShape& shape, const FilmTarget& target, WorkerPool& pool, int maxThreads,
-               const std::function<void(double)>& progress, const std::atomic<bool>* cancel)
+               const std::function<void(double)>& progress, const std::atomic<bool>* cancel,
+               const KeptFrames& keptFrame)
 {
     const int width = shape.width, height = shape.height;
     FrameSampler renderer(passes, width, height, shape.antiAlias, pool, maxThreads);
     // Each frame says which picture, film and frame it is, and how many the
     // film has, so that a folder of frames is encoded as exactly this film.
-    const std::string picture = passesHash(passes), film = filmHash(picture, plan, width, height, shape.antiAlias);
+    const std::string picture = passesHash(passes), film = filmIdentity(passes, plan, shape);
     const auto writeFrame = [&](const std::string& folder, std::size_t n, const std::uint8_t* rgb) {
         writeFramePng(framePath(folder, n), rgb, width, height, Placement::Replace, pieceKeyword,
                       frameLabelText(picture, film, n, plan.size(), target.job));
@@ -202,15 +172,12 @@ bool writeFilm(const std::vector<PassRecord>& passes, const std::vector<FilmFram
         if (!target.partsFolder.empty())
             keeper.emplace([&](KeptFrame& frame) { writeFrame(target.partsFolder, frame.n, frame.rgb->data()); });
     }
-    // Where a frame is, or is kept while the video is made.
-    const std::string frames = queue ? target.partsFolder : target.path;
     const std::size_t frameBytes = std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t n = first; n < end; ++n) {
-        std::optional<RgbFrame> kept;
-        if (target.resume && !frames.empty())
-            kept = heldFrame(framePath(frames, n), n, film, target.job, width, height);
+        std::optional<std::vector<std::uint8_t>> kept;
+        if (keptFrame) kept = keptFrame(n);
         if (kept && queue) {
-            queue->give(std::make_shared<const std::vector<std::uint8_t>>(std::move(kept->rgb)));
+            queue->give(std::make_shared<const std::vector<std::uint8_t>>(std::move(*kept)));
         } else if (!kept) {
             std::vector<std::uint8_t> rgb(frameBytes);
             if (!renderer.render(plan[n], rgb.data(), cancel)) return false;
@@ -247,7 +214,7 @@ bool encodeFrameFolder(const std::string& folder, const FilmTarget& target, cons
     // The first frame names the film and its length; frames labelled before
     // films had names count as far as they run.
     RgbFrame frame = readFramePng(framePath(folder, 0));
-    const std::optional<FrameLabel> first = frameLabel(frame.label);
+    const std::optional<FilmFrameLabel> first = frameLabel(frame.label);
     if (!first || first->frame != 0)
         throw Error("\"" + framePath(folder, 0) + "\" is not the first frame of a film of this program");
     const std::size_t count = first->frames > 0 ? static_cast<std::size_t>(first->frames) : named;

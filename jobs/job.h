@@ -12,12 +12,19 @@
 
 namespace velto {
 
-// The picture rendered larger: 700 * scale pixels a side.
+// The picture rendered larger: 700 * scale pixels a side; or a piece of
+// it, rows [firstRow, endRow), made as one part that is its output.
 struct LargeRenderWork {
     int scale = 1;
     int dotsPerInch = defaultDotsPerInch;
-    int antiAlias = 1;  // points a pixel each way (ScaledPngJob::antiAlias)
+    int antiAlias = 1;             // points a pixel each way (ScaledPngJob::antiAlias)
+    int firstRow = 0, endRow = 0;  // 0, 0: the whole picture
 };
+
+inline bool isPiece(const LargeRenderWork& work)
+{
+    return work.endRow > 0;
+}
 
 // A film of the picture, encoded into a video (".mp4" or ".webm"), or its
 // PNG frames into a folder.

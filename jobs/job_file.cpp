@@ -129,6 +129,7 @@ Json workJson(const LargeRenderWork& work)
 {
     Json json{{"kind", "large render"}, {"scale", work.scale}, {"dots per inch", work.dotsPerInch}};
     if (work.antiAlias != 1) json["anti-aliasing"] = work.antiAlias;
+    if (isPiece(work)) json["rows"] = {work.firstRow, work.endRow};
     return json;
 }
 
@@ -182,8 +183,16 @@ Job jobFrom(const Json& json)
     const std::size_t passes =
         kind == "random batch" ? 0 : recordFromJson(job.picture.record, "its record").passes.size();
     if (kind == "large render") {
-        job.work = LargeRenderWork{numberIn(json, "scale", 1, 32), numberIn(json, "dots per inch", 1, 1000000),
-                                   antiAliasIn(json)};
+        LargeRenderWork work{numberIn(json, "scale", 1, 32), numberIn(json, "dots per inch", 1, 1000000),
+                             antiAliasIn(json)};
+        if (json.contains("rows")) {
+            const Json& rows = json.at("rows");
+            if (!rows.is_array() || rows.size() != 2) throw Error("\"rows\" is not [first, end]");
+            work.firstRow = static_cast<int>(wholeNumber(rows.at(0), "the first of \"rows\"", 0, 700 * work.scale - 1));
+            work.endRow =
+                static_cast<int>(wholeNumber(rows.at(1), "the end of \"rows\"", work.firstRow + 1, 700 * work.scale));
+        }
+        job.work = work;
     } else if (kind == "film" || kind == "film frames") {
         FilmWork work;
         work.frameFolder = kind == "film frames";

@@ -17,8 +17,8 @@ namespace velto {
 // costs little.
 int largeRenderPartRows(const LargeRenderWork& work);
 
-// "<output>.parts", beside the output; a film's frames into a folder and a
-// batch's pictures are made where they go.
+// "<output>.parts", beside the output; a film's frames into a folder, a
+// batch's pictures and a piece of a render are made where they go.
 std::string partsFolder(const Job& job);
 int partCount(const Job& job);
 // "<parts folder>/band_<first row>.png", ".../frame_<n, six digits>.png",
@@ -26,6 +26,8 @@ int partCount(const Job& job);
 std::string partPath(const Job& job, int part);
 // A large render's band: rows [first, end).
 std::pair<int, int> bandRows(const LargeRenderWork& work, int part);
+// Band (from 1) of that many equal bands of size rows: rows [first, end).
+std::pair<int, int> equalBand(int band, int bands, int size);
 
 // Picture number (from 1) of a random batch of a style from generator state
 // seed: "<folder>/velto022_<style>_<seed>_<number>.png", the same for the

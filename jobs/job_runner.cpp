@@ -1,13 +1,13 @@
 #include "jobs/job_runner.h"
 
 #include "export/png_join.h"
-#include "export/scaled_png.h"
 #include "film/film_output.h"
-#include "history/record_file.h"
 #include "jobs/job_file.h"
 #include "jobs/job_parts.h"
 #include "jobs/output_lock.h"
-#include "jobs/random_batch.h"
+#include "jobs/part_check.h"
+#include "jobs/part_makers.h"
+#include "jobs/share_progress.h"
 #include "jobs/video_parts.h"
 #include "params/atomic_file.h"
 #include "params/velto_error.h"
@@ -18,133 +18,20 @@
 namespace velto {
 namespace {
 
-// Progress of a share [start, start + share) of what was asked; once the
-// callback says stop, stop stays set and is handed to the renderers.
-class ShareProgress {
-public:
-    ShareProgress(const JobRun& run, std::atomic<bool>& stop) : run_(run), stop_(stop) {}
-    std::function<void(double)> part(double start, double share)
-    {
-        return [this, start, share](double done) {
-            if (run_.progress && !run_.progress(start + share * done)) stop_ = true;
-        };
-    }
-
-private:
-    const JobRun& run_;
-    std::atomic<bool>& stop_;
-};
-
-std::vector<PassRecord> passesOf(const Job& job)
-{
-    return recordFromJson(job.picture.record, job.output).passes;
-}
-
-// What each band of the job is labelled with: the picture, its rows and the job.
-struct BandLabels {
-    BandLabels(const Job& job, const LargeRenderWork& work, const std::vector<PassRecord>& passes)
-        : work_(work), picture_(passesHash(passes)), job_(jobHash(job))
-    {
-    }
-    PieceLabel operator()(int part) const
-    {
-        const auto [first, end] = bandRows(work_, part);
-        return {picture_, work_.scale, 700 * work_.scale, first, end, job_, work_.antiAlias};
-    }
-
-private:
-    LargeRenderWork work_;
-    std::string picture_, job_;
-};
-
-// A file in a part's place that is not one of this program's is the
-// user's: never written over.
-void refuseForeignFile(const std::string& path, bool ours, const JobRun& run)
+void createFolder(const std::string& folder)
 {
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) && !ours && !run.overwrite)
-        throw Error("\"" + path +
-                    "\" is in the place of a part of this job and is not one of this program's; "
-                    "move it away");
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error) throw Error("Cannot create the folder \"" + folder + "\": " + error.message());
 }
 
-bool renderBands(const Job& job, const LargeRenderWork& work, PartRange parts, const JobRun& run)
-{
-    std::atomic<bool> stop{false};
-    ShareProgress share(run, stop);
-    BandBuffers buffers;
-    ScaledPngJob band;
-    band.buffers = &buffers;
-    band.passes = passesOf(job);
-    band.scale = work.scale;
-    band.antiAlias = work.antiAlias;
-    band.maxThreads = run.maxThreads;
-    const BandLabels labels(job, work, band.passes);
-    for (int part = parts.first; part < parts.end && !stop; ++part) {
-        const std::string path = partPath(job, part);
-        const PieceLabel label = labels(part);
-        const auto progress = share.part(static_cast<double>(part - parts.first) / (parts.end - parts.first),
-                                         1.0 / (parts.end - parts.first));
-        if (run.resume && holdsPiece(path, label)) {
-            progress(1);
-            continue;
-        }
-        const bool ours = carriesPieceLabel(path);
-        refuseForeignFile(path, ours, run);
-        if (run.resume && ours && run.warn) run.warn("\"" + path + "\" is not a whole part of this job: made again");
-        std::tie(band.firstRow, band.endRow) = std::pair{label.firstRow, label.endRow};
-        band.piece = pieceText(label);
-        if (!writeScaledPng(band, path, *run.pool, progress, &stop)) return false;
-    }
-    return !stop;
-}
-
-// A rerun (resuming) writes the same pictures over its own; else a name
-// taken stops it (NameTaken) unless replacing was asked for.
-bool makePictures(const Job& job, const RandomBatchWork& work, PartRange parts, const JobRun& run)
-{
-    const Placement placement = run.overwrite || run.resume ? Placement::Replace : Placement::NewName;
-    RandomPictureMaker maker(work, run.pool->size());
-    for (int part = parts.first; part < parts.end; ++part) {
-        maker.make(part, partPath(job, part), placement, run.resume);
-        if (run.progress && !run.progress(static_cast<double>(part + 1 - parts.first) / (parts.end - parts.first)))
-            return false;
-    }
-    return true;
-}
-
-bool renderFrames(const Job& job, const FilmWork& work, PartRange parts, const JobRun& run)
-{
-    std::atomic<bool> stop{false};
-    ShareProgress share(run, stop);
-    FilmTarget target;
-    target.path = partsFolder(job);
-    target.frameFolder = true;
-    target.resume = run.resume;
-    target.job = jobHash(job);
-    for (int part = parts.first; part < parts.end; ++part) {
-        const std::string path = partPath(job, part);
-        refuseForeignFile(path, isFilmFrame(path), run);
-    }
-    return writeFilm(passesOf(job), work.plan, static_cast<std::size_t>(parts.first),
-                     static_cast<std::size_t>(parts.end), FrameShape{work.width, work.height, work.antiAlias}, target,
-                     *run.pool, run.maxThreads, share.part(0, 1), &stop) &&
-           !stop;
-}
-
-}  // namespace
-
-namespace {
-
-bool runPartsHeld(const Job& job, PartRange parts, const JobRun& run)
+bool runPartsHeld(const Job& job, PartRange parts, const JobRun& run, const PartCheck& check)
 {
     if (parts.first >= parts.end) return true;
-    std::error_code error;
-    std::filesystem::create_directories(partsFolder(job), error);
-    if (error) throw Error("Cannot create the folder \"" + partsFolder(job) + "\": " + error.message());
-    if (const auto* film = std::get_if<FilmWork>(&job.work)) return renderFrames(job, *film, parts, run);
-    if (const auto* batch = std::get_if<RandomBatchWork>(&job.work)) return makePictures(job, *batch, parts, run);
-    return renderBands(job, std::get<LargeRenderWork>(job.work), parts, run);
+    createFolder(partsFolder(job));
+    if (std::holds_alternative<FilmWork>(job.work)) return makeFrames(job, parts, run, check);
+    if (std::holds_alternative<RandomBatchWork>(job.work)) return makePictures(job, parts, run, check);
+    return makeBands(job, parts, run, check);
 }
 
 // The video from the frames in the parts folder, into the parts folder
@@ -167,10 +54,13 @@ bool encodeVideo(const Job& job, const FilmWork& film, const JobRun& run)
     return true;
 }
 
-bool assembleHeld(const Job& job, const JobRun& run)
+bool assembleHeld(const Job& job, const JobRun& run, const PartCheck& check)
 {
-    if (const auto* film = std::get_if<FilmWork>(&job.work); film && film->frameFolder) {
-        checkFilmFrames(job.output, film->plan.size(), jobHash(job));
+    const auto* film = std::get_if<FilmWork>(&job.work);
+    const auto* render = std::get_if<LargeRenderWork>(&job.work);
+    if ((film && film->frameFolder) || (render && isPiece(*render))) {
+        // Its parts are its output.
+        check.requireLabelled();
         return true;
     }
     if (std::holds_alternative<RandomBatchWork>(job.work)) {
@@ -180,37 +70,36 @@ bool assembleHeld(const Job& job, const JobRun& run)
                 throw Error("\"" + file + "\" is missing: the batch is not finished");
         return true;
     }
-    if (const auto* film = std::get_if<FilmWork>(&job.work)) {
+    if (film) {
         if (!outputIsJobsVideo(job) && !encodeVideo(job, *film, run)) return false;
     } else {
-        const auto& work = std::get<LargeRenderWork>(job.work);
-        // The join checks each part's data as it copies it; its label must
-        // name this job and band.
-        const BandLabels labels(job, work, passesOf(job));
+        // The join checks each part's data as it copies it.
+        check.requireLabelled();
         std::vector<std::string> parts;
-        for (int part = 0; part < partCount(job); ++part) {
-            parts.push_back(partPath(job, part));
-            const std::optional<PieceLabel> found = pieceLabelOf(parts.back());
-            const PieceLabel wanted = labels(part);
-            if (!found || found->picture != wanted.picture || found->job != wanted.job ||
-                found->firstRow != wanted.firstRow || found->endRow != wanted.endRow)
-                throw Error("\"" + parts.back() + "\" is missing or not a part of this job");
-        }
-        joinPieces(parts, job.output, JoinMethod::Copy, job.picture, work.dotsPerInch);
+        for (int part = 0; part < partCount(job); ++part) parts.push_back(partPath(job, part));
+        joinPieces(parts, job.output, JoinMethod::Copy, job.picture, render->dotsPerInch);
     }
     discardJobParts(job);
     return true;
 }
 
+// A video made whole is encoded as its frames render, each kept as a part
+// meanwhile so that a run stopped or killed resumes from them.
+bool makeVideo(const Job& job, const JobRun& run, const PartCheck& check)
+{
+    if (!std::filesystem::exists(finishedVideoPath(job))) {
+        createFolder(partsFolder(job));
+        if (!makeVideoFrames(job, run, check)) return false;
+    }
+    return assembleHeld(job, run, check);
+}
+
 // The folder the output goes into, where its lock is.
 void createOutputFolder(const Job& job)
 {
-    std::filesystem::path folder = std::filesystem::path(job.output).lexically_normal();
-    if (folder.filename().empty()) folder = folder.parent_path();
-    folder = folder.parent_path();
-    std::error_code error;
-    if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    if (error) throw Error("Cannot create the folder \"" + folder.string() + "\": " + error.message());
+    std::filesystem::path output = std::filesystem::path(job.output).lexically_normal();
+    if (output.filename().empty()) output = output.parent_path();
+    createFolder(output.parent_path().string());
 }
 
 OutputLock lockOutput(const Job& job, OutputLock::Use use)
@@ -218,97 +107,6 @@ OutputLock lockOutput(const Job& job, OutputLock::Use use)
     createOutputFolder(job);
     return OutputLock(job.output, jobHash(job), use);
 }
-
-}  // namespace
-
-bool runSlice(const Job& job, int i, int n, const JobRun& run)
-{
-    return runParts(job, slice(job, i, n), run);
-}
-
-bool runParts(const Job& job, PartRange parts, const JobRun& run)
-{
-    const OutputLock lock = lockOutput(job, OutputLock::Use::Shared);
-    return runPartsHeld(job, parts, run);
-}
-
-bool assembleJob(const Job& job, const JobRun& run)
-{
-    const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
-    return assembleHeld(job, run);
-}
-
-namespace {
-
-// A video made whole is encoded as its frames render, each kept as a part
-// meanwhile so that a run stopped or killed resumes from them.
-bool makeVideo(const Job& job, const FilmWork& work, const JobRun& run)
-{
-    std::atomic<bool> stop{false};
-    ShareProgress share(run, stop);
-    if (std::filesystem::exists(finishedVideoPath(job))) return assembleHeld(job, run);
-    FilmTarget target;
-    target.path = finishedVideoPath(job);
-    target.framesPerSecond = work.framesPerSecond;
-    target.quality = work.quality;
-    target.sound = work.sound;
-    target.resume = run.resume;
-    target.job = jobHash(job);
-    target.partsFolder = partsFolder(job);
-    std::error_code error;
-    std::filesystem::create_directories(target.partsFolder, error);
-    if (error) throw Error("Cannot create the folder \"" + target.partsFolder + "\": " + error.message());
-    for (int part = 0; part < partCount(job); ++part) {
-        const std::string path = partPath(job, part);
-        refuseForeignFile(path, isFilmFrame(path), run);
-    }
-    if (!writeFilm(passesOf(job), work.plan, 0, work.plan.size(), FrameShape{work.width, work.height, work.antiAlias},
-                   target, *run.pool, run.maxThreads, share.part(0, 1), &stop) ||
-        stop)
-        return false;
-    moveFinishedVideo(job);
-    discardJobParts(job);
-    return true;
-}
-
-}  // namespace
-
-void discardJobParts(const Job& job)
-{
-    if (std::holds_alternative<RandomBatchWork>(job.work)) return;  // its pictures are its output
-    const bool film = std::holds_alternative<FilmWork>(job.work);
-    const std::string hash = jobHash(job);
-    std::error_code error;
-    // Only what this job made: its labels name it.
-    for (int part = 0; part < partCount(job); ++part) {
-        const std::string path = partPath(job, part);
-        if (film ? filmFrameJob(path) == hash : pieceLabelOf(path).value_or(PieceLabel{}).job == hash)
-            std::filesystem::remove(path, error);
-    }
-    if (partsFolder(job) == job.output) return;  // the user's folder of frames
-    std::filesystem::remove(finishedVideoPath(job), error);
-    std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
-}
-
-bool outputAlreadyMade(const Job& job)
-{
-    if (const auto* work = std::get_if<LargeRenderWork>(&job.work)) {
-        const int size = 700 * work->scale;
-        return holdsPiece(job.output, {passesHash(passesOf(job)), work->scale, size, 0, size, {}, work->antiAlias});
-    }
-    const auto* film = std::get_if<FilmWork>(&job.work);
-    return film && !film->frameFolder && outputIsJobsVideo(job);
-}
-
-bool keepMadeOutput(const Job& job)
-{
-    const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
-    if (!outputAlreadyMade(job)) return false;
-    discardJobParts(job);
-    return true;
-}
-
-namespace {
 
 // Under the output's lock: an output another run finished since this one
 // was asked for is not replaced unless that was asked for.
@@ -321,24 +119,79 @@ void refuseMadeMeanwhile(const Job& job, const JobRun& run)
         throw Error("\"" + job.output + "\" exists; give --overwrite to replace it");
 }
 
+bool madeAlready(const Job& job, const PartCheck& check)
+{
+    if (const auto* work = std::get_if<LargeRenderWork>(&job.work)) {
+        const int size = 700 * work->scale;
+        PieceLabel whole = check.bandLabel(0);
+        if (!isPiece(*work)) std::tie(whole.firstRow, whole.endRow, whole.job) = std::tuple(0, size, std::string());
+        return holdsPiece(job.output, whole);
+    }
+    const auto* film = std::get_if<FilmWork>(&job.work);
+    return film && !film->frameFolder && outputIsJobsVideo(job);
+}
+
 }  // namespace
+
+bool runSlice(const Job& job, int i, int n, const JobRun& run)
+{
+    return runParts(job, slice(job, i, n), run);
+}
+
+bool runParts(const Job& job, PartRange parts, const JobRun& run)
+{
+    const OutputLock lock = lockOutput(job, OutputLock::Use::Shared);
+    return runPartsHeld(job, parts, run, PartCheck(job));
+}
+
+bool assembleJob(const Job& job, const JobRun& run)
+{
+    const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
+    return assembleHeld(job, run, PartCheck(job));
+}
+
+void discardJobParts(const Job& job)
+{
+    const PartCheck check(job);
+    std::error_code error;
+    // Only what this job made: its labels name it.
+    for (int part = 0; part < partCount(job); ++part)
+        if (check.madeByJob(part)) std::filesystem::remove(partPath(job, part), error);
+    if (partsFolder(job) != job.output + ".parts") return;  // the user's folder
+    std::filesystem::remove(finishedVideoPath(job), error);
+    std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
+}
+
+bool outputAlreadyMade(const Job& job)
+{
+    return madeAlready(job, PartCheck(job));
+}
+
+bool keepMadeOutput(const Job& job)
+{
+    const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
+    if (!outputAlreadyMade(job)) return false;
+    discardJobParts(job);
+    return true;
+}
 
 bool runJob(const Job& job, const JobRun& run)
 {
     const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
+    const PartCheck check(job);
     // A run killed while it wrote its output may have left that file's
     // temporary beside it: resuming clears what no running process owns.
     if (run.resume) {
         removeStaleTemporaries(std::filesystem::path(job.output).parent_path().string());
         removeStaleTemporaries(partsFolder(job));
-        if (outputAlreadyMade(job)) {
+        if (madeAlready(job, check)) {
             discardJobParts(job);
             return true;
         }
     }
     refuseMadeMeanwhile(job, run);
     if (const auto* film = std::get_if<FilmWork>(&job.work); film && !film->frameFolder)
-        return makeVideo(job, *film, run);
+        return makeVideo(job, run, check);
     // The parts take nine tenths of the time; putting them together the rest.
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
@@ -347,13 +200,13 @@ bool runJob(const Job& job, const JobRun& run)
         share.part(0, 0.9)(done);
         return !stop;
     };
-    if (!runPartsHeld(job, slice(job, 0, 1), parts)) return false;
+    if (!runPartsHeld(job, slice(job, 0, 1), parts, check)) return false;
     JobRun assemble = run;
     assemble.progress = [&](double done) {
         share.part(0.9, 0.1)(done);
         return !stop;
     };
-    return assembleHeld(job, assemble);
+    return assembleHeld(job, assemble, check);
 }
 
 }  // namespace velto

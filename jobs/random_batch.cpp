@@ -17,7 +17,8 @@ RandomPictureMaker::RandomPictureMaker(const RandomBatchWork& work, int threads)
 
 RandomPictureMaker::~RandomPictureMaker() = default;
 
-void RandomPictureMaker::make(int index, const std::string& png, Placement placement, bool keepChecked)
+void RandomPictureMaker::make(int index, const std::string& png, Placement placement,
+                              const std::function<bool(const std::string& picture)>& kept)
 {
     const std::uint32_t seed = work_.seed + static_cast<std::uint32_t>(index);
     PictureDocument& document = *document_;
@@ -34,9 +35,7 @@ void RandomPictureMaker::make(int index, const std::string& png, Placement place
     const int size = 700 * work_.scale;
     const PieceLabel whole{passesHash(plan.job.passes), work_.scale, size, 0, size, {}};
     std::error_code error;
-    if (keepChecked && holdsPiece(png, whole) && std::filesystem::exists(png + ".ini", error) &&
-        std::filesystem::exists(recordPathFor(png), error))
-        return;
+    if (kept && kept(whole.picture)) return;
     plan.job.piece = pieceText(whole);
     if (placement == Placement::NewName && std::filesystem::exists(std::filesystem::symlink_status(png, error)))
         throw NameTaken("\"" + png + "\" exists", png);
@@ -44,10 +43,9 @@ void RandomPictureMaker::make(int index, const std::string& png, Placement place
     PictureDocument::finishExport(png, plan.job.texts);
 }
 
-void makeRandomPicture(const RandomBatchWork& work, int index, const std::string& png, int threads, Placement placement,
-                       bool keepChecked)
+void makeRandomPicture(const RandomBatchWork& work, int index, const std::string& png, int threads, Placement placement)
 {
-    RandomPictureMaker(work, threads).make(index, png, placement, keepChecked);
+    RandomPictureMaker(work, threads).make(index, png, placement);
 }
 
 }  // namespace velto

@@ -4,6 +4,7 @@
 #include "params/atomic_file.h"
 #include "render/no_screen.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,10 @@ public:
     RandomPictureMaker(const RandomPictureMaker&) = delete;
     RandomPictureMaker& operator=(const RandomPictureMaker&) = delete;
 
-    void make(int index, const std::string& png, Placement placement, bool keepChecked);
+    // kept, when given, says from the hash of the passes drawn whether the
+    // file at png is already that picture, whole: it is then not written.
+    void make(int index, const std::string& png, Placement placement,
+              const std::function<bool(const std::string& picture)>& kept = {});
 
 private:
     const RandomBatchWork& work_;
@@ -32,9 +36,8 @@ private:
 // Picture index (from 0) of the batch, with its .ini and .json, at png,
 // placed as asked. Everything, the start-up Clear included, follows from
 // the picture's generator state, so the same batch gives the same bytes on
-// every run. Kept, not made again, when keepChecked and a larger picture at
-// png is whole and labelled as this very render, its files beside it.
-void makeRandomPicture(const RandomBatchWork& work, int index, const std::string& png, int threads, Placement placement,
-                       bool keepChecked);
+// every run.
+void makeRandomPicture(const RandomBatchWork& work, int index, const std::string& png, int threads,
+                       Placement placement);
 
 }  // namespace velto

@@ -349,7 +349,7 @@ TEST(FilmOutput, AGrowthEndsOnThePictureInAsManyFramesAsAskedAndEncodesAsAVideo)
     ASSERT_EQ(plan.size(), passes.size() * 3 + 2);
     TempDir folder;
     WorkerPool pool(2);
-    const FilmTarget frames{folder.file("frames"), true, 10, -1, false, {}, {}};
+    const FilmTarget frames{folder.file("frames"), true, 10, -1, {}, {}};
     std::filesystem::create_directory(frames.path);
     ASSERT_TRUE(writeFilm(passes, plan, 0, plan.size(), {700, 700}, frames, pool, 0, [](double) {}));
     // The last frame is the picture, byte for byte.
@@ -376,7 +376,7 @@ TEST(FilmOutput, AGrowthEndsOnThePictureInAsManyFramesAsAskedAndEncodesAsAVideo)
     EXPECT_NE(before.rgb, after.rgb);
 
     for (const char* name : {"growth.mp4", "growth.webm"}) {
-        const FilmTarget video{folder.file(name), false, 10, -1, false, {}, {}};
+        const FilmTarget video{folder.file(name), false, 10, -1, {}, {}};
         ASSERT_TRUE(encodeFrameFolder(frames.path, video, [](double) {}));
         const Probe found = probe(video.path);
         EXPECT_EQ(found.streams, 1) << name;
@@ -396,13 +396,13 @@ TEST(FilmOutput, ACancelledVideoLeavesNoFileAndAGapInTheFramesIsNamed)
     TempDir folder;
     WorkerPool pool(2);
     std::atomic<bool> cancel{false};
-    const FilmTarget video{folder.file("flight.mp4"), false, 10, -1, false, {}, {}};
+    const FilmTarget video{folder.file("flight.mp4"), false, 10, -1, {}, {}};
     EXPECT_FALSE(writeFilm(
         passes, plan, 0, plan.size(), {320, 240}, video, pool, 0, [&](double done) { cancel = done > 0.3; }, &cancel));
     EXPECT_FALSE(std::filesystem::exists(video.path));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 
-    const FilmTarget frames{folder.file("frames"), true, 10, -1, false, {}, {}};
+    const FilmTarget frames{folder.file("frames"), true, 10, -1, {}, {}};
     std::filesystem::create_directory(frames.path);
     ASSERT_TRUE(writeFilm(passes, plan, 0, 4, {320, 240}, frames, pool, 0, [](double) {}));
     std::filesystem::remove(framePath(frames.path, 2));
@@ -427,9 +427,9 @@ TEST(FilmOutput, FramesLeftFromAnotherFilmAreNeverEncoded)
     };
     TempDir folder;
     WorkerPool pool(2);
-    const FilmTarget frames{folder.file("frames"), true, 5, -1, false, {}, {}};
+    const FilmTarget frames{folder.file("frames"), true, 5, -1, {}, {}};
     std::filesystem::create_directory(frames.path);
-    const FilmTarget video{folder.file("film.mp4"), false, 5, -1, false, {}, {}};
+    const FilmTarget video{folder.file("film.mp4"), false, 5, -1, {}, {}};
     const std::vector<FilmFrame> longer =
         flightFrames(CameraPath::zoomInto(350, 350, 2, 64, 48, 2), passes.size(), 5, 2);
     ASSERT_TRUE(writeFilm(passes, longer, 0, longer.size(), {64, 48}, frames, pool, 0, [](double) {}));

@@ -112,6 +112,12 @@ TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
         writeJobFile(job, folder.file("job.json"));
         EXPECT_EQ(jobText(readJobFile(folder.file("job.json"))), jobText(job));
     }
+    // A piece of a render: its rows come back, and are part of what the job is.
+    Job piece = largeRender("/tmp/p.png");
+    std::get<LargeRenderWork>(piece.work).firstRow = 100;
+    std::get<LargeRenderWork>(piece.work).endRow = 700;
+    EXPECT_EQ(jobText(jobFromText(jobText(piece), "f")), jobText(piece));
+    EXPECT_NE(jobHash(piece), jobHash(largeRender("/tmp/p.png")));
     // A video's sound file comes back.
     Job withSound = film("/tmp/g.mp4");
     std::get<FilmWork>(withSound.work).sound = "/tmp/sound track.ogg";
@@ -144,6 +150,7 @@ TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
         {edited("\"large render\"", "\"sculpture\""), "kind \"sculpture\" is none of"},
         {edited("\"scale\": 3", "\"anti-aliasing\": 5, \"scale\": 3"), "\"anti-aliasing\" is 5, not within 1 to 4"},
         {edited("\"output\": \"/tmp/a.png\"", "\"output\": \"\""), "it names no output"},
+        {edited("\"scale\": 3", "\"rows\": [5, 5], \"scale\": 3"), "the end of \"rows\" is 5, not within 6 to 2100"},
         {edited("\"record\": \"", "\"record\": \"x"), "Cannot read the job \"f.json\""},
     };
     for (const auto& [text, words] : bad) {
@@ -352,10 +359,10 @@ TEST(RandomBatch, APictureOfABatchIsThePictureMadeAlone)
         const std::string batch = folder.file("batch" + std::to_string(style) + "_");
         RandomPictureMaker maker(work, 2);
         for (int index = 0; index < 3; ++index)
-            maker.make(index, batch + std::to_string(index) + ".png", Placement::NewName, false);
+            maker.make(index, batch + std::to_string(index) + ".png", Placement::NewName);
         for (const int index : {1, 2}) {
             const std::string alone = folder.file("alone" + std::to_string(style) + "_" + std::to_string(index));
-            makeRandomPicture(work, index, alone + ".png", 2, Placement::NewName, false);
+            makeRandomPicture(work, index, alone + ".png", 2, Placement::NewName);
             const std::string made = batch + std::to_string(index);
             ASSERT_FALSE(readFile(recordPathFor(made + ".png")).empty()) << "no record beside " << made;
             EXPECT_EQ(readFile(made + ".png"), readFile(alone + ".png")) << "style " << style << ", picture " << index;

@@ -26,9 +26,8 @@ TEST(PictureFacts, WhatAPictureCarriesTellsItsStylePassesSizeAndOrigin)
     document.save(folder.file("drawn.png"));
     std::filesystem::create_directory(folder.file("Favourites"));
     document.save(folder.file("Favourites/liked_variation_0_1.png"));
-    makeRandomPicture(RandomBatchWork{4, 9, 2, 1, 1, {}}, 0, folder.file("velto022_4_9_1.png"), 2, Placement::NewName,
-                      false);
-    makeRandomPicture(RandomBatchWork{1, 9, 1, 1, 2, {}}, 0, folder.file("large.png"), 2, Placement::NewName, false);
+    makeRandomPicture(RandomBatchWork{4, 9, 2, 1, 1, {}}, 0, folder.file("velto022_4_9_1.png"), 2, Placement::NewName);
+    makeRandomPicture(RandomBatchWork{1, 9, 1, 1, 2, {}}, 0, folder.file("large.png"), 2, Placement::NewName);
 
     const PictureFacts drawn = readPictureFacts(folder.file("drawn.png"));
     EXPECT_TRUE(drawn.readable);

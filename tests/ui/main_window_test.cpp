@@ -972,7 +972,7 @@ TEST_F(WindowFixture, TheGalleryListsPicturesWithTheirFactsOpensThemAndFollowsTh
     QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
     const QString saved = QString::fromStdString(window.model().btnSaveClick());
     velto::makeRandomPicture(velto::RandomBatchWork{3, 5, 2, 1, 1, {}}, 0, dir.file("velto022_3_5_1.png"), 2,
-                             velto::Placement::NewName, false);
+                             velto::Placement::NewName);
     writeFile(dir.file("bomb.png"), bombPng());
     ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
 
