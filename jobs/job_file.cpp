@@ -228,7 +228,8 @@ Job jobFrom(const Json& json)
         if (json.contains("palette")) work.palette = paletteFrom(json.at("palette"));
         job.work = work;
     } else {
-        throw Error("its kind \"" + kind + "\" is none of \"large render\", \"film\", \"film frames\", " +
+        // Quoted as JSON, so that a kind holding a line break stays on one line.
+        throw Error("its kind " + Json(kind).dump() + " is none of \"large render\", \"film\", \"film frames\", " +
                     "\"random batch\"");
     }
     return job;

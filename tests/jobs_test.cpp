@@ -148,6 +148,7 @@ TEST(JobFile, ReadsBackWhatItWritesAndNamesWhatIsWrong)
         {edited("\"velto022 job\": 1", "\"velto022 job\": 2"), "version 2; this program reads version 1"},
         {edited("\"scale\": 3", "\"scale\": 33"), "\"scale\" is 33, not within 1 to 32"},
         {edited("\"large render\"", "\"sculpture\""), "kind \"sculpture\" is none of"},
+        {edited("\"large render\"", "\"sculpture\\n\""), "kind \"sculpture\\n\" is none of"},
         {edited("\"scale\": 3", "\"anti-aliasing\": 5, \"scale\": 3"), "\"anti-aliasing\" is 5, not within 1 to 4"},
         {edited("\"output\": \"/tmp/a.png\"", "\"output\": \"\""), "it names no output"},
         {edited("\"scale\": 3", "\"rows\": [5, 5], \"scale\": 3"), "the end of \"rows\" is 5, not within 6 to 2100"},
