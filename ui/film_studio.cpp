@@ -62,7 +62,7 @@ std::string keptFlightPath(const velto::MainWindowModel& model)
 }  // namespace
 
 FilmStudio::FilmStudio(velto::MainWindowModel& model, Runner run, Queue queue, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model), run_(std::move(run)), queue_(std::move(queue)),
+    : ToolWindow(parent), model_(model), run_(std::move(run)), queue_(std::move(queue)),
       pool_(0, velto::ThreadPriority::Normal)
 {
     setWindowTitle(tr("Film studio"));
@@ -207,6 +207,8 @@ QWidget* FilmStudio::buildKeys()
     keys_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     keys_->setSelectionBehavior(QAbstractItemView::SelectRows);
     keys_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows move between keys; Tab goes on to the next control.
+    keys_->setTabKeyNavigation(false);
     connect(keys_, &QTableWidget::cellChanged, this, &FilmStudio::keyTyped);
     connect(keys_, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (showing_ || row < 0 || row >= static_cast<int>(editor_.flight().keys.size())) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tool_window.h"
+
 #include "film/film_plan.h"
 #include "film/frame_sampler.h"
 #include "jobs/job.h"
@@ -32,7 +34,7 @@ class QTableWidget;
 // picture, each preview frame the film's own frame at the preview's size,
 // rendered as a job. What is composed is kept in the state folder, so it is
 // there again next time.
-class FilmStudio : public QWidget {
+class FilmStudio : public ToolWindow {
     Q_OBJECT
 public:
     using Runner = std::function<void(const std::function<void()>&)>;
@@ -62,7 +64,7 @@ public:
     // The video's sound from now on; empty: none.
     void setSound(const QString& path);
     // The picture changed: its record is filmed from now on.
-    void pictureChanged();
+    void pictureChanged() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

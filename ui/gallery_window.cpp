@@ -75,7 +75,7 @@ QString factsText(const velto::PictureFacts& facts)
 }  // namespace
 
 GalleryWindow::GalleryWindow(Places places, Opener open, Reporter report, QWidget* parent)
-    : QWidget(parent, Qt::Window), places_(std::move(places)), open_(std::move(open)), report_(std::move(report)),
+    : ToolWindow(parent), places_(std::move(places)), open_(std::move(open)), report_(std::move(report)),
       thumbnails_(places_.cacheHome)
 {
     setObjectName(QStringLiteral("GalleryWindow"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tool_window.h"
+
 #include "library/picture_facts.h"
 #include "ui/thumbnails.h"
 
@@ -25,7 +27,7 @@ class QPushButton;
 // moved to the trash, dragged out. Facts and thumbnails are read on
 // background threads, the list usable at once; it follows files that
 // appear, change or vanish while it is open.
-class GalleryWindow : public QWidget {
+class GalleryWindow : public ToolWindow {
     Q_OBJECT
 public:
     struct Places {

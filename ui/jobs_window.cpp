@@ -48,7 +48,7 @@ QString outputOf(const JobQueue::Entry& entry)
 
 }  // namespace
 
-JobsWindow::JobsWindow(JobQueue& queue, QWidget* parent) : QWidget(parent, Qt::Window), queue_(queue)
+JobsWindow::JobsWindow(JobQueue& queue, QWidget* parent) : ToolWindow(parent), queue_(queue)
 {
     setWindowTitle(tr("Jobs — Velto022"));
     setObjectName("jobsWindow");

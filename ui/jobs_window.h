@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tool_window.h"
+
 #include "ui/job_queue.h"
 
 #include <QWidget>
@@ -10,7 +12,7 @@ class QTableWidget;
 // The list of the window's jobs: each with its state, progress and time
 // left; the selected one can be paused, resumed, cancelled, moved in the
 // queue, and once made opened or shown in its folder.
-class JobsWindow : public QWidget {
+class JobsWindow : public ToolWindow {
     Q_OBJECT
 public:
     JobsWindow(JobQueue& queue, QWidget* parent);

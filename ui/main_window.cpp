@@ -1,21 +1,18 @@
 #include "ui/main_window.h"
 
 #include "ui/job_queue.h"
-#include "ui/jobs_window.h"
 
 #include "document/opened_picture.h"
 #include "ui/accessible_names.h"
 #include "ui/background_work.h"
-#include "ui/film_studio.h"
-#include "ui/gallery_window.h"
-#include "ui/palettes_window.h"
-#include "ui/variations_window.h"
 #include "ui/window_placement.h"
 
 #include "params/velto_error.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QFile>
 #include <QCursor>
@@ -50,19 +47,31 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
       ui_(std::make_unique<Ui::MainWindow>()), model_(std::move(locations), *this, clock_),
       reporter_(std::move(reporter))
 {
-    ui_->setupUi(this);
+    // The menu bar above the form, which keeps its size and every control
+    // its place: the window grows by the bar's height.
+    form_ = new QWidget(this);
+    ui_->setupUi(form_);
+    form_->setFixedSize(854, 703);
+    menuBar_ = new QMenuBar(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar_);
+    layout->addWidget(form_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowTitle(form_->windowTitle());
     applyFonts();
     ui_->labelColorSwatch->setAutoFillBackground(false);
-    setFixedSize(854, 703);
-    // The usual place where it fits the screen, else just inside it; the
-    // frame a window manager adds is allowed for (a title bar and borders).
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) move(placeInside(screen->availableGeometry(), size(), QPoint(262, 160), QMargins(4, 32, 4, 4)));
     connectButtons();
     connectSliders();
     connectStyleList();
     connectPicture();
     createActions();
+    layout->activate();
+    // The usual place where it fits the screen, else just inside it; the
+    // frame a window manager adds is allowed for (a title bar and borders).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) move(placeInside(screen->availableGeometry(), size(), QPoint(262, 160), QMargins(4, 32, 4, 4)));
     createJobs();
     nameControls(this);
     setAcceptDrops(true);
@@ -73,7 +82,7 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
 MainWindow::~MainWindow()
 {
     // A job still running stops and stays kept for the next start.
-    jobsWindow_.reset();
+    tools_.clear();
     jobs_.reset();
 }
 
@@ -86,7 +95,7 @@ void MainWindow::applyFonts()
                                    {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);
-    setFont(windowFont);
+    form_->setFont(windowFont);
     QFont labelFont(QStringLiteral("Tahoma"));
     labelFont.setPixelSize(11);
     for (velto::ValueLabel* label : model_.document.params.labels())
@@ -227,9 +236,8 @@ void MainWindow::refreshFromModel()
     setWindowTitle(QString::fromStdString(model_.windowTitle()));
     if (windowTitle().contains("[*]")) setWindowModified(model_.unsaved());
     updateActions();
-    if (variations_) variations_->pictureChanged();
-    if (studio_) studio_->pictureChanged();
-    if (palettes_) palettes_->panelChanged();
+    for (const auto& [id, tool] : tools_)
+        if (tool->isVisible()) tool->pictureChanged();
 }
 
 void MainWindow::beginBusy()

@@ -5,6 +5,7 @@
 #include "ui/error_report.h"
 #include "jobs/job.h"
 #include "ui/main_window_model.h"
+#include "ui/tool_window.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,19 +14,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace Ui {
 class MainWindow;
 }
-class VariationsWindow;
-class FilmStudio;
 class JobQueue;
-class JobsWindow;
-class PalettesWindow;
-class GalleryWindow;
 class QPushButton;
+class QMenuBar;
+class ActionTable;
 
 // The program's window: a thin view of MainWindowModel. Every user event
 // runs one model handler through run(), which reports the handler's error
@@ -42,6 +41,8 @@ public:
     ~MainWindow() override;
 
     velto::MainWindowModel& model() { return model_; }
+    // Every command of the window (the menu bar and the program's menu are made from it).
+    const ActionTable& actions() const { return *actions_; }
 
     // Runs the model's start-up before the window is first shown.
     void FormCreate();
@@ -51,15 +52,16 @@ public:
     void openPictureFile(const std::string& path);
     // Asks for a scale and renders the picture that much larger to a file.
     void exportPicture();
-    // Asks what film to make of the picture and makes it.
-    // The window of candidate next passes (Ctrl+M), made on first use.
-    VariationsWindow* showVariations();
-    // The film studio (Export film, Ctrl+Shift+E), made on first use.
-    FilmStudio* showFilmStudio();
+    // The tool window of this id (toolWindows()), made on first use, shown
+    // and raised; null for an unknown id.
+    ToolWindow* showTool(const QString& id);
+    template <class W>
+    W* showTool(const QString& id)
+    {
+        return qobject_cast<W*>(showTool(id));
+    }
     // Runs a job behind the painting, after those queued before it.
     void queueJob(velto::Job job);
-    // The list of jobs (Ctrl+J), made on first use.
-    JobsWindow* showJobs();
     JobQueue& jobs() { return *jobs_; }
     // The picture's code (Ctrl+Shift+C) to the clipboard; a code pasted
     // (Ctrl+V) or dropped opens as Open opens a file; its QR code exported.
@@ -67,11 +69,6 @@ public:
     void openPictureCode(const QString& text);
     void exportQrCode();
     void exportQrCodeTo(const QString& path);
-    // The pictures as thumbnails (Ctrl+G), made on first use; the
-    // Favourites alone when asked.
-    GalleryWindow* showGallery(bool favourites = false);
-    // The palettes and the one Random draws from (Ctrl+Shift+P), made on first use.
-    PalettesWindow* showPalettes();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,32 +114,14 @@ private:
     QElapsedTimer cursorAge_;
     velto::CursorPoint cursor_;
     bool busy_ = false;
-    QAction* drawAction_ = nullptr;
-    QAction* randomAction_ = nullptr;
-    QAction* clearAction_ = nullptr;
-    QAction* aboutAction_ = nullptr;
-    QAction* undoAction_ = nullptr;
-    QAction* redoAction_ = nullptr;
-    QAction* openAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
-    QAction* saveAsAction_ = nullptr;
+    ActionTable* actions_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* form_ = nullptr;
     QLabel* savedMessage_ = nullptr;
-    QAction* exportAction_ = nullptr;
-    QAction* variationsAction_ = nullptr;
-    QAction* filmAction_ = nullptr;
-    QAction* jobsAction_ = nullptr;
-    QAction* palettesAction_ = nullptr;
-    QAction* galleryAction_ = nullptr;
-    QAction* copyCodeAction_ = nullptr;
-    QAction* pasteCodeAction_ = nullptr;
-    QAction* qrAction_ = nullptr;
     QPushButton* jobsIndicator_ = nullptr;
-    // Destroyed before the model: its background work uses the document's threads.
-    std::unique_ptr<VariationsWindow> variations_;
-    std::unique_ptr<FilmStudio> studio_;
     // The list before the queue it shows.
     std::unique_ptr<JobQueue> jobs_;
-    std::unique_ptr<JobsWindow> jobsWindow_;
-    std::unique_ptr<PalettesWindow> palettes_;
-    std::unique_ptr<GalleryWindow> gallery_;
+    // Destroyed first: their background work uses the document's threads,
+    // and the Jobs window shows the queue.
+    std::map<QString, std::unique_ptr<ToolWindow>> tools_;
 };

@@ -73,7 +73,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, QLay
 
 PalettesWindow::PalettesWindow(velto::MainWindowModel& model, velto::PaletteLibrary library, Runner run,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model), library_(std::move(library)), run_(std::move(run))
+    : ToolWindow(parent), model_(model), library_(std::move(library)), run_(std::move(run))
 {
     setObjectName("PalettesWindow");
     setWindowTitle(tr("Palettes"));
@@ -193,7 +193,7 @@ void PalettesWindow::reload(const std::string& selectPath)
     }
     list_->setCurrentRow(select >= 0 ? select : std::min(std::max(was, 0), list_->count() - 1));
     showSelected();
-    panelChanged();
+    pictureChanged();
 }
 
 const velto::PaletteLibrary::Entry* PalettesWindow::selected() const
@@ -233,7 +233,7 @@ void PalettesWindow::updateButtons()
     later_->setEnabled(entry && row >= 0 && row < count - 1);
 }
 
-void PalettesWindow::panelChanged()
+void PalettesWindow::pictureChanged()
 {
     const std::optional<velto::Palette>& current = model_.document.params.palette;
     const QSignalBlocker blocker(active_);
@@ -262,7 +262,7 @@ void PalettesWindow::activeChosen(int index)
         model_.document.params.palette.reset();
     else
         model_.document.params.palette = entries_[static_cast<std::size_t>(entry)].palette;
-    panelChanged();
+    pictureChanged();
 }
 
 void PalettesWindow::editSelected(const std::function<void(velto::Palette&)>& edit)

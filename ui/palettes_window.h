@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tool_window.h"
+
 #include "palettes/palette_library.h"
 #include "ui/main_window_model.h"
 
@@ -17,14 +19,14 @@ class QPushButton;
 // reorder and remove; palettes imported from files or taken from a picture,
 // exported as .gpl; and the palette Random draws from for the style now
 // chosen (or none). Every edit is saved at once.
-class PalettesWindow : public QWidget {
+class PalettesWindow : public ToolWindow {
     Q_OBJECT
 public:
     using Runner = std::function<void(const std::function<void()>&)>;
     PalettesWindow(velto::MainWindowModel& model, velto::PaletteLibrary library, Runner run, QWidget* parent);
 
     // The panel changed elsewhere: a style chosen, a picture opened.
-    void panelChanged();
+    void pictureChanged() override;
 
     // Each ends as its button's dialog does, and shows the new palette.
     void importPalette(const QString& path);

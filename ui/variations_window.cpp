@@ -32,7 +32,7 @@ QPixmap thumbnailPixmap(const velto::Candidate& candidate, int side)
 }  // namespace
 
 VariationsWindow::VariationsWindow(velto::MainWindowModel& model, Runner run, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model), run_(std::move(run))
+    : ToolWindow(parent), model_(model), run_(std::move(run))
 {
     setObjectName(QStringLiteral("VariationsWindow"));
     setWindowTitle(tr("Variations — Velto022"));

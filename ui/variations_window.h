@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tool_window.h"
+
 #include "ui/main_window_model.h"
 #include "variations/candidate_grid.h"
 
@@ -26,7 +28,7 @@ class QPushButton;
 // when the picture, its style or its panel change by anything but a tile
 // taken, it is made again (the same picture and panel always offer the same
 // grid). The tiles grow and shrink with the window.
-class VariationsWindow : public QWidget {
+class VariationsWindow : public ToolWindow {
     Q_OBJECT
 public:
     // run: how the main window runs a handler (its errors reported, the
@@ -37,7 +39,7 @@ public:
 
     // The main window shows a new state: a grid of another picture is
     // made again, a moment after the last change.
-    void pictureChanged();
+    void pictureChanged() override;
     // Whether a grid is being made, and how many tiles show.
     bool making() const { return job_.joinable() && !jobDone_; }
     int tileCount() const { return static_cast<int>(grid_.tiles.size()); }

@@ -5,13 +5,14 @@
 #include "export/picture_code.h"
 #include "params/velto_error.h"
 
-#include "ui/gallery_window.h"
-#include "ui/palettes_window.h"
+#include "ui/action_table.h"
 #include "ui/picture_widget.h"
-#include "ui/film_studio.h"
-#include "ui/variations_window.h"
+#include "ui/tool_registry.h"
 #include "ui_main_window.h"
 
+#include <QApplication>
+
+#include <algorithm>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -23,7 +24,6 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
-#include <QStandardPaths>
 
 namespace {
 
@@ -37,149 +37,117 @@ QString firstLocalFile(const QMimeData* data)
 
 }  // namespace
 
+// Every command of the window, once: the menu bar, the program's menu and
+// the enabled states are made from this table.
 void MainWindow::createActions()
 {
-    const auto make = [this](const QString& text, QList<QKeySequence> keys, std::function<void()> handler) {
-        auto* action = new QAction(text, this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
-        addAction(action);
-        return action;
-    };
+    actions_ = new ActionTable(this);
+    ActionTable& table = *actions_;
+    const auto ran = [this](std::function<void()> handler) { return [this, handler] { run(handler); }; };
+    const auto idle = [this] { return !model_.document.draw.busy(); };
+    const auto drawn = [this, idle] { return idle() && model_.document.draw.canvas.exists(); };
+    const auto recorded = [this, idle] { return idle() && model_.document.history.hasPictureRecords(); };
+    const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
     // Draw, Random and Clear as the buttons run them; Ctrl+L clears as a terminal's screen.
-    drawAction_ = make(tr("Draw"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { model_.btnDrawClick("btnDraw"); });
-    randomAction_ =
-        make(tr("Random"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { model_.btnDrawClick("btnRandom"); });
-    clearAction_ = make(tr("Clear"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { model_.btnDrawClick("btnClear"); });
-    undoAction_ = make(tr("Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { model_.undo(); });
-    redoAction_ = make(tr("Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                       [this] { model_.redo(); });
-    openAction_ = new QAction(tr("Open…"), this);
-    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(openAction_, &QAction::triggered, this, &MainWindow::openPictureDialog);
-    addAction(openAction_);
-    saveAction_ = make(tr("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { savePicture(); });
-    saveAsAction_ = new QAction(tr("Save As…"), this);
-    saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    connect(saveAsAction_, &QAction::triggered, this, &MainWindow::savePictureAs);
-    addAction(saveAsAction_);
-    exportAction_ = new QAction(tr("Export large…"), this);
-    exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(exportAction_, &QAction::triggered, this, &MainWindow::exportPicture);
-    addAction(exportAction_);
-    // Films are composed, previewed and rendered in the film studio.
-    filmAction_ = new QAction(tr("Export film…"), this);
-    filmAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    connect(filmAction_, &QAction::triggered, this, &MainWindow::showFilmStudio);
-    addAction(filmAction_);
-    jobsAction_ = new QAction(tr("Jobs…"), this);
-    jobsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    connect(jobsAction_, &QAction::triggered, this, &MainWindow::showJobs);
-    addAction(jobsAction_);
-    variationsAction_ = new QAction(tr("Variations…"), this);
-    variationsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(variationsAction_, &QAction::triggered, this, &MainWindow::showVariations);
-    addAction(variationsAction_);
-    copyCodeAction_ =
-        make(tr("Copy picture code"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, [this] { copyPictureCode(); });
-    pasteCodeAction_ = new QAction(tr("Paste picture code"), this);
-    pasteCodeAction_->setShortcut(QKeySequence::Paste);
-    connect(pasteCodeAction_, &QAction::triggered, this,
-            [this] { openPictureCode(QGuiApplication::clipboard()->text()); });
-    addAction(pasteCodeAction_);
-    qrAction_ = new QAction(tr("Export QR code…"), this);
-    connect(qrAction_, &QAction::triggered, this, &MainWindow::exportQrCode);
-    addAction(qrAction_);
-    galleryAction_ = new QAction(tr("Gallery…"), this);
-    galleryAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(galleryAction_, &QAction::triggered, this, [this] { showGallery(); });
-    addAction(galleryAction_);
-    palettesAction_ = new QAction(tr("Palettes…"), this);
-    palettesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    connect(palettesAction_, &QAction::triggered, this, &MainWindow::showPalettes);
-    addAction(palettesAction_);
-    aboutAction_ = new QAction(tr("About Velto022"), this);
-    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+    table.add({"draw",
+               tr("Draw"),
+               {key(Qt::CTRL | Qt::Key_D)},
+               "Picture",
+               ran([this] { model_.btnDrawClick("btnDraw"); }),
+               idle});
+    table.add({"random",
+               tr("Random"),
+               {key(Qt::CTRL | Qt::Key_R)},
+               "Picture",
+               ran([this] { model_.btnDrawClick("btnRandom"); }),
+               idle});
+    table.add({"clear",
+               tr("Clear"),
+               {key(Qt::CTRL | Qt::Key_L)},
+               "Picture",
+               ran([this] { model_.btnDrawClick("btnClear"); }),
+               idle});
+    table.add({"undo", tr("Undo"), {key(Qt::CTRL | Qt::Key_Z)}, "Edit", ran([this] { model_.undo(); }), [this] {
+                   return model_.document.canUndo();
+               }});
+    table.add({"redo",
+               tr("Redo"),
+               {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), key(Qt::CTRL | Qt::Key_Y)},
+               "Edit",
+               ran([this] { model_.redo(); }),
+               [this] { return model_.document.canRedo(); }});
+    table.add({"copyCode",
+               tr("Copy picture code"),
+               {key(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+               "Edit",
+               ran([this] { copyPictureCode(); }),
+               recorded});
+    table.add({"pasteCode",
+               tr("Paste picture code"),
+               {QKeySequence::Paste},
+               "Edit",
+               [this] { openPictureCode(QGuiApplication::clipboard()->text()); },
+               idle});
+    table.add({"open", tr("Open…"), {key(Qt::CTRL | Qt::Key_O)}, "File", [this] { openPictureDialog(); }, idle});
+    table.addSubmenu("recent", tr("Open Recent"), "File", [this](QMenu* menu) { fillRecentMenu(menu); });
+    table.add({"save", tr("Save"), {key(Qt::CTRL | Qt::Key_S)}, "File", ran([this] { savePicture(); }), drawn});
+    table.add({"saveAs",
+               tr("Save As…"),
+               {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+               "File",
+               [this] { savePictureAs(); },
+               drawn});
+    table.add(
+        {"export", tr("Export large…"), {key(Qt::CTRL | Qt::Key_E)}, "File", [this] { exportPicture(); }, recorded});
+    table.add({"qr", tr("Export QR code…"), {}, "File", [this] { exportQrCode(); }, recorded});
+    table.add({"quit", tr("Quit"), {QKeySequence::Quit}, "File", [this] { close(); }});
+    for (const ToolEntry& tool : toolWindows())
+        table.add({tool.id, tool.title, {tool.shortcut}, tool.menu, [this, id = tool.id] { showTool(id); }});
+    table.add({"about", tr("About Velto022"), {}, "Help", [this] { showAbout(); }});
+    // The program's menu from the keyboard, where the focus is.
+    table.add({"menu", tr("Menu"), {key(Qt::SHIFT | Qt::Key_F10)}, {}, [this] {
+                   QWidget* focus = QApplication::focusWidget();
+                   const QWidget* at = focus && focus->window() == this ? focus : ui_->Image1;
+                   showMenu(at->mapToGlobal(QPoint(0, at->height() / 2)));
+               }});
+    table.fillMenuBar(menuBar_, {{"File", tr("&File")},
+                                 {"Edit", tr("&Edit")},
+                                 {"Picture", tr("&Picture")},
+                                 {"Film", tr("F&ilm")},
+                                 {"Window", tr("&Window")},
+                                 {"Help", tr("&Help")}});
     connect(ui_->Image1, &PictureWidget::menuRequested, this, &MainWindow::showMenu);
 }
 
 void MainWindow::updateActions()
 {
-    if (!undoAction_) return;
-    undoAction_->setEnabled(model_.document.canUndo());
-    redoAction_->setEnabled(model_.document.canRedo());
-    const bool idle = !model_.document.draw.busy();
-    for (QAction* pass : {drawAction_, randomAction_, clearAction_}) pass->setEnabled(idle);
-    openAction_->setEnabled(idle);
-    saveAction_->setEnabled(idle && model_.document.draw.canvas.exists());
-    saveAsAction_->setEnabled(saveAction_->isEnabled());
-    exportAction_->setEnabled(idle && model_.document.history.hasPictureRecords());
-    copyCodeAction_->setEnabled(exportAction_->isEnabled());
-    qrAction_->setEnabled(exportAction_->isEnabled());
-    pasteCodeAction_->setEnabled(idle);
+    if (actions_) actions_->updateEnabled();
 }
 
-VariationsWindow* MainWindow::showVariations()
+ToolWindow* MainWindow::showTool(const QString& id)
 {
-    if (!variations_) {
-        variations_ = std::make_unique<VariationsWindow>(
-            model_, [this](const std::function<void()>& handler) { run(handler); }, this);
-        // A tile just taken can be taken back from where it was clicked.
-        variations_->addActions({undoAction_, redoAction_});
-        connect(variations_.get(), &VariationsWindow::favouritesRequested, this, [this] { showGallery(true); });
-    }
-    variations_->show();
-    variations_->raise();
-    variations_->activateWindow();
-    return variations_.get();
-}
-
-FilmStudio* MainWindow::showFilmStudio()
-{
-    if (!studio_)
-        studio_ = std::make_unique<FilmStudio>(
-            model_, [this](const std::function<void()>& handler) { run(handler); },
-            [this](velto::Job job) { queueJob(std::move(job)); }, this);
-    studio_->show();
-    studio_->pictureChanged();
-    studio_->raise();
-    studio_->activateWindow();
-    return studio_.get();
-}
-
-GalleryWindow* MainWindow::showGallery(bool favourites)
-{
-    if (!gallery_) {
-        const auto location = [](QStandardPaths::StandardLocation where) {
-            return QStandardPaths::writableLocation(where);
-        };
-        const QString state = QFile::decodeName(model_.stateFolder.path().c_str());
-        gallery_ = std::make_unique<GalleryWindow>(
-            GalleryWindow::Places{QFile::decodeName(model_.picturesFolder().c_str()),
-                                  location(QStandardPaths::GenericCacheLocation),
-                                  location(QStandardPaths::GenericDataLocation),
-                                  state.isEmpty() ? QString() : state + "/gallery-folders"},
+    auto made = tools_.find(id);
+    if (made == tools_.end()) {
+        const auto entry = std::find_if(toolWindows().begin(), toolWindows().end(),
+                                        [&id](const ToolEntry& tool) { return tool.id == id; });
+        if (entry == toolWindows().end()) return nullptr;
+        const ToolContext context{
+            model_,
+            [this](const std::function<void()>& handler) { run(handler); },
+            [this](const QString& message) { run([&] { throw velto::Error(message.toStdString()); }); },
+            *jobs_,
+            [this](velto::Job job) { queueJob(std::move(job)); },
             [this](const QString& path) { openPicture(path); },
-            [this](const QString& message) { run([&] { throw velto::Error(message.toStdString()); }); }, this);
+            [this](const QString& other) { return showTool(other); },
+            {actions_->action("undo"), actions_->action("redo")}};
+        made = tools_.emplace(id, entry->make(context, this)).first;
     }
-    gallery_->showFavourites(favourites);
-    gallery_->show();
-    gallery_->raise();
-    gallery_->activateWindow();
-    return gallery_.get();
-}
-
-PalettesWindow* MainWindow::showPalettes()
-{
-    if (!palettes_)
-        palettes_ = std::make_unique<PalettesWindow>(
-            model_, velto::PaletteLibrary(model_.paletteFolder),
-            [this](const std::function<void()>& handler) { run(handler); }, this);
-    palettes_->show();
-    palettes_->raise();
-    palettes_->activateWindow();
-    return palettes_.get();
+    ToolWindow* window = made->second.get();
+    window->show();
+    window->pictureChanged();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 void MainWindow::openPictureDialog()
@@ -199,20 +167,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void MainWindow::showMenu(QPoint globalPosition)
 {
-    updateActions();
     QMenu menu(this);
-    menu.addActions({drawAction_, randomAction_, clearAction_, variationsAction_, palettesAction_});
-    menu.addSeparator();
-    menu.addActions({undoAction_, redoAction_});
-    menu.addSeparator();
-    menu.addAction(openAction_);
-    fillRecentMenu(menu.addMenu(tr("Open Recent")));
-    menu.addAction(galleryAction_);
-    menu.addActions({saveAction_, saveAsAction_, exportAction_, filmAction_, jobsAction_});
-    menu.addSeparator();
-    menu.addActions({copyCodeAction_, pasteCodeAction_, qrAction_});
-    menu.addSeparator();
-    menu.addAction(aboutAction_);
+    actions_->fillMenu(&menu, {"draw", "random", "clear",    "variations", "palettes", "",       "undo",   "redo",
+                               "",     "open",   "recent",   "gallery",    "save",     "saveAs", "export", "film",
+                               "jobs", "",       "copyCode", "pasteCode",  "qr",       "",       "about"});
     menu.exec(globalPosition);
 }
 

@@ -1,8 +1,7 @@
-// The window's jobs: MainWindow::queueJob, showJobs, the indicator over the
+// The window's jobs: MainWindow::queueJob, the indicator over the
 // picture and, at start, the offer of jobs an earlier run left unfinished.
 #include "document/picture_document.h"
 #include "ui/job_queue.h"
-#include "ui/jobs_window.h"
 #include "ui/main_window.h"
 #include "ui/offer_bar.h"
 
@@ -22,7 +21,7 @@ void MainWindow::createJobs()
     jobsIndicator_->setStyleSheet("background: rgba(0, 0, 0, 190); color: white; padding: 4px 8px; border: none;"
                                   "border-radius: 4px;");
     jobsIndicator_->hide();
-    connect(jobsIndicator_, &QPushButton::clicked, this, &MainWindow::showJobs);
+    connect(jobsIndicator_, &QPushButton::clicked, this, [this] { showTool("jobs"); });
     connect(jobs_.get(), &JobQueue::changed, this, &MainWindow::updateJobsIndicator);
     connect(jobs_.get(), &JobQueue::jobFinished, this, [this](const velto::Job& job) {
         run([&] {
@@ -43,15 +42,6 @@ void MainWindow::createJobs()
 void MainWindow::queueJob(velto::Job job)
 {
     jobs_->add(std::move(job));
-}
-
-JobsWindow* MainWindow::showJobs()
-{
-    if (!jobsWindow_) jobsWindow_ = std::make_unique<JobsWindow>(*jobs_, this);
-    jobsWindow_->show();
-    jobsWindow_->raise();
-    jobsWindow_->activateWindow();
-    return jobsWindow_.get();
 }
 
 void MainWindow::updateJobsIndicator()

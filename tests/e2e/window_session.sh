@@ -39,6 +39,7 @@ cp "$program" "$work/velto022"
 app_pid=$!
 window=$(xdotool search --sync --onlyvisible --name '^Velto022$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y: the client area's top-left
+Y=$((Y + HEIGHT - 703))                                   # the form's, under the menu bar
 [ -f "$work/velto022.ini" ] || fail "start-up wrote no settings file"
 grep -q '^style1min=40$' "$work/velto022.ini" || fail "settings file lacks the default slot"
 
@@ -125,6 +126,7 @@ app_pid=$!
 # Opened with a picture, the window's title names it.
 window=$(xdotool search --sync --onlyvisible --name ' — Velto022$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
+Y=$((Y + HEIGHT - 703))
 picture_x=$((X + 153)); picture_y=$((Y + 1))
 reopened=$(save_picture)
 same_pixels "$redone" "$reopened" || fail "the reopened picture differs from the saved one"

@@ -194,7 +194,7 @@ TEST_F(WindowFixture, TheFilmStudioSaysWhatIsMissingFillsTheZoomPresetAndKeepsIt
     const velto::Flight kept = studio->editor().flight();
     MainWindow again{dir.file("velto022"), [this](QWidget*, const QString& message) { reported << message; }};
     again.FormCreate();
-    EXPECT_EQ(again.showFilmStudio()->editor().flight(), kept);
+    EXPECT_EQ(again.showTool<FilmStudio>("film")->editor().flight(), kept);
 }
 
 // Export film opens the studio; its Growth preset films the painting as it

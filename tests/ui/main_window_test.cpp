@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 #include <QProgressDialog>
@@ -57,7 +58,11 @@
 TEST_F(WindowFixture, FixedSizeCaptionAndStartState)
 {
     EXPECT_EQ(window.windowTitle(), "Velto022");
-    EXPECT_EQ(window.size(), QSize(854, 703));
+    // The form keeps its size under the menu bar.
+    auto* bar = window.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(window.size(), QSize(854, 703 + bar->height()));
+    EXPECT_EQ(widget<QWidget>("Form1")->size(), QSize(854, 703));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -71,7 +76,7 @@ TEST_F(WindowFixture, FixedSizeCaptionAndStartState)
     EXPECT_EQ(widget<QSlider>("tbBGColor")->value(), 0);
     EXPECT_EQ(widget<QLabel>("labelBGColor")->palette().color(QPalette::Window), QColor(0, 0, 0));
     EXPECT_EQ(widget<QWidget>("Image1")->size(), QSize(700, 700));
-    EXPECT_EQ(widget<QWidget>("Image1")->mapTo(&window, QPoint(0, 0)), QPoint(153, 1));
+    EXPECT_EQ(widget<QWidget>("Image1")->mapTo(widget<QWidget>("Form1"), QPoint(0, 0)), QPoint(153, 1));
     EXPECT_TRUE(reported.isEmpty());
 }
 
@@ -274,37 +279,6 @@ TEST_F(WindowFixture, ShortcutsUndoAndRedoThePictureAndPanel)
     EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), randomised);
     EXPECT_TRUE(reported.isEmpty());
 }
-
-namespace {
-
-// The items of the menu that opens while send runs: text, a tab, the shortcut.
-struct MenuItems {
-    QStringList items;
-    QList<bool> enabled;
-};
-
-MenuItems menuShownBy(const std::function<void()>& send)
-{
-    MenuItems shown;
-    bool opened = false;
-    // The menu runs its own loop; read it once it is up, then close it.
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        opened = true;
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator()) continue;
-            shown.items << action->text() + "\t" + action->shortcut().toString();
-            shown.enabled << action->isEnabled();
-        }
-        menu->close();
-    });
-    send();
-    EXPECT_TRUE(opened);
-    return shown;
-}
-
-}  // namespace
 
 // The panel's right-click and a Shift+right-click on the picture open the
 // program's menu, its shortcuts beside its items; a plain right-click on the
@@ -547,7 +521,7 @@ TEST_F(WindowFixture, DrawingGoesOnDuringAnExportAndACancelledOneLeavesNoFile)
     EXPECT_TRUE(widget<QPushButton>("jobsIndicator")->isVisible());
 
     QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
-    JobsWindow* list = window.showJobs();
+    auto* list = window.showTool<JobsWindow>("jobs");
     list->table()->selectRow(0);
     for (QPushButton* button : list->findChildren<QPushButton*>())
         if (button->text() == "&Cancel") button->click();

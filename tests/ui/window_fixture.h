@@ -3,12 +3,14 @@
 // The window under test, shown offscreen with its errors collected, and
 // ways to wait on what it does.
 #include "temp_dir.h"
+#include "ui/job_queue.h"
 #include "ui/main_window.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -95,4 +97,31 @@ void whenModal(std::function<void(T*)> act)
 inline bool jobsDone(MainWindow& window)
 {
     return QTest::qWaitFor([&] { return window.jobs().pendingCount() == 0; }, 120000);
+}
+
+// The items of the menu that opens while send runs: text, a tab, the shortcut.
+struct MenuItems {
+    QStringList items;
+    QList<bool> enabled;
+};
+
+inline MenuItems menuShownBy(const std::function<void()>& send)
+{
+    MenuItems shown;
+    bool opened = false;
+    // The menu runs its own loop; read it once it is up, then close it.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        opened = true;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            shown.items << action->text() + "\t" + action->shortcut().toString();
+            shown.enabled << action->isEnabled();
+        }
+        menu->close();
+    });
+    send();
+    EXPECT_TRUE(opened);
+    return shown;
 }
