@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 #include "render/floating_point.h"
-#include "ui/file_locations.h"
-#include "ui/main_window.h"
+#include "ui/model/file_locations.h"
+#include "ui/shell/main_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,5 +1,5 @@
-#include "ui/file_locations.h"
-#include "ui/main_window_model.h"
+#include "ui/model/file_locations.h"
+#include "ui/model/main_window_model.h"
 #include "fake_host.h"
 #include "fixed_clock.h"
 #include "temp_dir.h"

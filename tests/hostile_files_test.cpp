@@ -6,7 +6,7 @@
 #include "params/str_to_int.h"
 #include "params/velto_error.h"
 #include "export/png_writer.h"
-#include "ui/main_window_model.h"
+#include "ui/model/main_window_model.h"
 #include "fake_host.h"
 #include "fixed_clock.h"
 #include "temp_dir.h"

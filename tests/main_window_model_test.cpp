@@ -1,4 +1,4 @@
-#include "ui/main_window_model.h"
+#include "ui/model/main_window_model.h"
 #include "params/velto_error.h"
 #include "fake_host.h"
 #include "fixed_clock.h"

@@ -2,7 +2,7 @@
 #include "history/record_file.h"
 #include "params/velto_error.h"
 #include "document/opened_picture.h"
-#include "ui/main_window_model.h"
+#include "ui/model/main_window_model.h"
 #include "fixed_clock.h"
 #include "session_host.h"
 #include "temp_dir.h"

@@ -1,6 +1,6 @@
 // The program's state folder is used only when it is the user's own and
 // nobody else can write to it, and links in it are never followed.
-#include "ui/main_window_model.h"
+#include "ui/model/main_window_model.h"
 #include "fake_host.h"
 #include "fixed_clock.h"
 #include "temp_dir.h"

@@ -1,13 +1,13 @@
 // The tool windows the main window offers; the only place that knows them all.
-#include "ui/tool_registry.h"
+#include "ui/shell/tool_registry.h"
 
 #include "palettes/palette_library.h"
-#include "ui/film_studio.h"
-#include "ui/gallery_window.h"
-#include "ui/jobs_window.h"
-#include "ui/main_window_model.h"
-#include "ui/palettes_window.h"
-#include "ui/variations_window.h"
+#include "ui/film_studio/film_studio.h"
+#include "ui/gallery/gallery_window.h"
+#include "ui/jobs/jobs_window.h"
+#include "ui/model/main_window_model.h"
+#include "ui/palettes/palettes_window.h"
+#include "ui/variations/variations_window.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -4,6 +4,10 @@ up a folder by a relative path, a layer includes only its own headers and
 those of the layers its library links (directly or through another layer),
 and a library links every outside library whose headers it includes.
 
+The window's rooms are kept apart too: ui/model/ includes no Qt and no other
+room; ui/shell/ only model/; ui/picture/ and each tool window's room only
+shell/, model/ and its own; only the files at ui/'s top know every room.
+
 Usage: check_layers.py SOURCE_ROOT
 Prints one line per fault and exits 1 when there is any."""
 import pathlib
@@ -20,6 +24,28 @@ OUTSIDE = [(re.compile(r'nlohmann/'), 'nlohmann_json::nlohmann_json'), (re.compi
            (re.compile(r'isa-l|igzip_lib'), 'PkgConfig::ISAL'),
            (re.compile(r'^qrencode\.h$'), 'PkgConfig::QRENCODE'), (re.compile(r'^Q[A-Za-z]+$'), 'Qt6::')]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+# The rooms of ui/ each may include, besides its own.
+UI_ROOMS = {'model': set(), 'shell': {'model'}, 'picture': {'shell', 'model'}}
+TOOL_ROOMS = ('film_studio', 'gallery', 'palettes', 'jobs', 'variations')
+
+
+def room_faults(source, root, kind, header, where):
+    """The faults of one include of a file in a room of ui/."""
+    parts = source.relative_to(root).parts
+    if parts[0] != 'ui' or len(parts) < 3:
+        return []
+    room = parts[1]
+    allowed = UI_ROOMS.get(room, {'shell', 'model'} if room in TOOL_ROOMS else None)
+    if allowed is None:
+        return []
+    faults = []
+    if room == 'model' and kind == '<' and re.match(r'^Q[A-Za-z]+$', header):
+        faults.append(f'{where}: ui/model/ is toolkit-free, no Qt')
+    words = header.split('/')
+    if kind == '"' and words[0] == 'ui' and len(words) > 2 and words[1] != room and words[1] not in allowed:
+        reason = "another window's room" if words[1] in TOOL_ROOMS else 'not a room ui/' + room + '/ may include'
+        faults.append(f'{where}: {words[1]}/ is {reason}')
+    return faults
 
 
 def main(root):
@@ -43,7 +69,7 @@ def main(root):
 
     faults = []
     for folder in links:
-        for source in sorted((root / folder).glob('*.[ch]*')):
+        for source in sorted((root / folder).rglob('*.[ch]*')):
             for kind, header in INCLUDE.findall(source.read_text(errors='replace')):
                 where = f'{source.relative_to(root)}: #include {kind}{header}{">" if kind == "<" else kind}'
                 if header.startswith('..') or '/../' in header:
@@ -52,6 +78,7 @@ def main(root):
                 layer = header.split('/')[0]
                 if kind == '"' and layer in LIBRARIES.values() and layer not in reachable(folder):
                     faults.append(f'{where}: {layer}/ is not below {folder}/')
+                faults += room_faults(source, root, kind, header, where)
                 for pattern, target in OUTSIDE:
                     if kind == '<' and pattern.search(header) and target not in texts[folder]:
                         faults.append(f'{where}: {folder}/CMakeLists.txt does not link {target}')

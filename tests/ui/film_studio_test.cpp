@@ -1,10 +1,10 @@
 // The film studio composes a flight with the keyboard and the mouse; its
 // previews are the program's own frames; every key edit undoes.
 #include "film/keyframes.h"
-#include "ui/detail_strip.h"
-#include "ui/film_studio.h"
-#include "ui/flight_viewport.h"
-#include "ui/job_queue.h"
+#include "ui/film_studio/detail_strip.h"
+#include "ui/film_studio/film_studio.h"
+#include "ui/film_studio/flight_viewport.h"
+#include "ui/shell/job_queue.h"
 #include "ui/window_fixture.h"
 
 #include <QCheckBox>

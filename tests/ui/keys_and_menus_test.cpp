@@ -1,7 +1,7 @@
 // The window's commands from one table: the menu bar and the program's menu
 // hold them, their keys reach them wherever the focus is, Escape closes
 // every tool window and Tab walks every window's controls.
-#include "ui/action_table.h"
+#include "ui/shell/action_table.h"
 #include "ui/window_fixture.h"
 
 #include <QAbstractItemView>

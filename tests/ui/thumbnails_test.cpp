@@ -1,4 +1,4 @@
-#include "ui/thumbnails.h"
+#include "ui/gallery/thumbnails.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

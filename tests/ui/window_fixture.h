@@ -3,8 +3,8 @@
 // The window under test, shown offscreen with its errors collected, and
 // ways to wait on what it does.
 #include "temp_dir.h"
-#include "ui/job_queue.h"
-#include "ui/main_window.h"
+#include "ui/shell/job_queue.h"
+#include "ui/shell/main_window.h"
 
 #include <QAccessible>
 #include <QApplication>

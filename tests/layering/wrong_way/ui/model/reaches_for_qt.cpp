@@ -1,0 +1,2 @@
+// The window's model may not use the toolkit.
+#include <QWidget>
