@@ -29,11 +29,6 @@
 namespace {
 
 constexpr int iconSide = 128;
-const QString favouritesName = QStringLiteral("Favourites");
-// A picture's files, the PNG last: moved in this order, a PNG never stands
-// without its sidecars.
-const QStringList pictureFileEnds{QStringLiteral(".ini"), QStringLiteral(".json"), QString()};
-
 // Dragged out, a thumbnail is its file.
 class GalleryList : public QListWidget {
 public:
@@ -180,7 +175,7 @@ GalleryWindow::~GalleryWindow()
 
 QStringList GalleryWindow::folders() const
 {
-    QStringList all{places_.pictures, places_.pictures + "/" + favouritesName};
+    QStringList all{places_.pictures, places_.pictures + "/" + GalleryWindow::favouritesFolderName()};
     for (const QString& folder : extraFolders_)
         if (!all.contains(folder)) all << folder;
     return all;
@@ -311,103 +306,4 @@ void GalleryWindow::arrange()
     const long visible = std::count_if(shown.begin(), shown.end(), [](const Entry* e) { return !e->item->isHidden(); });
     status_->setText(pending_ > 0 ? tr("%1 pictures, reading…").arg(visible) : tr("%1 pictures").arg(visible));
     updateButtons();
-}
-
-QListWidgetItem* GalleryWindow::current() const
-{
-    QListWidgetItem* item = list_->currentItem();
-    return item && !item->isHidden() ? item : nullptr;
-}
-
-void GalleryWindow::updateButtons()
-{
-    QListWidgetItem* item = current();
-    for (QPushButton* b : {openButton_, folder_, star_, trash_}) b->setEnabled(item != nullptr);
-    if (item) star_->setText(factsOf(item).favourite ? tr("Not a fa&vourite") : tr("Fa&vourite"));
-}
-
-void GalleryWindow::openCurrent()
-{
-    if (QListWidgetItem* item = current()) open_(item->data(Qt::UserRole).toString());
-}
-
-void GalleryWindow::showCurrentInFolder()
-{
-    if (QListWidgetItem* item = current())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(item->data(Qt::UserRole).toString()).absolutePath()));
-}
-
-QString GalleryWindow::movePicture(const QString& path, const QString& folder)
-{
-    QDir().mkpath(folder);
-    const QString target = folder + "/" + QFileInfo(path).fileName();
-    for (const QString& end : pictureFileEnds)
-        if (QFileInfo::exists(target + end))
-            throw velto::Error("Cannot move \"" + QFile::encodeName(path).toStdString() + "\": \"" +
-                               QFile::encodeName(target + end).toStdString() + "\" exists");
-    for (const QString& end : pictureFileEnds)
-        if (QFileInfo::exists(path + end) && !QFile::rename(path + end, target + end))
-            throw velto::Error("Cannot move \"" + QFile::encodeName(path + end).toStdString() + "\" to \"" +
-                               QFile::encodeName(folder).toStdString() + "\"");
-    return target;
-}
-
-void GalleryWindow::starCurrent()
-{
-    QListWidgetItem* item = current();
-    if (!item) return;
-    const QString path = item->data(Qt::UserRole).toString();
-    try {
-        movePicture(path, factsOf(item).favourite ? places_.pictures : places_.pictures + "/" + favouritesName);
-    } catch (const velto::Error& error) {
-        report_(QString::fromStdString(error.message()));
-    }
-    rescan();
-}
-
-void GalleryWindow::trashCurrent()
-{
-    QListWidgetItem* item = current();
-    if (!item) return;
-    const QString path = item->data(Qt::UserRole).toString();
-    try {
-        for (const QString& end : pictureFileEnds)
-            if (QFileInfo::exists(path + end))
-                velto::moveToTrash(QFile::encodeName(path + end).toStdString(),
-                                   QFile::encodeName(places_.dataHome).toStdString(), std::time(nullptr));
-        status_->setText(tr("Moved %1 to the trash").arg(QFileInfo(path).fileName()));
-    } catch (const velto::Error& error) {
-        report_(QString::fromStdString(error.message()));
-    }
-    rescan();
-}
-
-void GalleryWindow::addFolder(const QString& folder)
-{
-    const QString absolute = QFileInfo(folder).absoluteFilePath();
-    if (!folders().contains(absolute)) {
-        extraFolders_ << absolute;
-        QDir().mkpath(QFileInfo(places_.foldersFile).absolutePath());
-        QSaveFile file(places_.foldersFile);
-        if (file.open(QIODevice::WriteOnly)) {
-            for (const QString& each : extraFolders_) file.write(QFile::encodeName(each) + "\n");
-            file.commit();
-        }
-    }
-    rescan();
-}
-
-void GalleryWindow::addFolderDialog()
-{
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Add a folder of pictures"), places_.pictures);
-    if (!folder.isEmpty()) addFolder(folder);
-}
-
-void GalleryWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Delete)) {
-        trashCurrent();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -30,6 +30,8 @@ class QPushButton;
 class GalleryWindow : public ToolWindow {
     Q_OBJECT
 public:
+    // The folder beside the pictures that holds the favourites.
+    static QString favouritesFolderName() { return QStringLiteral("Favourites"); }
     struct Places {
         QString pictures;     // where Save writes; its Favourites folder is listed too
         QString cacheHome;    // $XDG_CACHE_HOME
