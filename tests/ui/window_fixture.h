@@ -3,6 +3,7 @@
 // The window under test, shown offscreen with its errors collected, and
 // ways to wait on what it does.
 #include "temp_dir.h"
+#include "ui/picture/export_dialog.h"
 #include "ui/shell/job_queue.h"
 #include "ui/shell/main_window.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSpinBox>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -124,4 +126,14 @@ inline MenuItems menuShownBy(const std::function<void()>& send)
     send();
     EXPECT_TRUE(opened);
     return shown;
+}
+
+// Answers the export's scale question.
+inline void answerExport(int scale)
+{
+    whenModal<ExportDialog>([=](ExportDialog* ask) {
+        ask->findChild<QSpinBox*>()->setValue(scale);
+        EXPECT_TRUE(ask->estimate().startsWith(QString("%1 × %1 pixels").arg(700 * scale)));
+        ask->accept();
+    });
 }
