@@ -2,6 +2,7 @@
 // hold them, their keys reach them wherever the focus is, Escape closes
 // every tool window and Tab walks every window's controls.
 #include "ui/shell/action_table.h"
+#include "ui/shell/window_placement.h"
 #include "ui/window_fixture.h"
 
 #include <QAbstractItemView>
@@ -10,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 
 namespace {
@@ -200,3 +202,23 @@ TEST_P(TabThrough, EveryControlOfTheWindowAndOutOfEveryTableAndList)
 INSTANTIATE_TEST_SUITE_P(Windows, TabThrough,
                          ::testing::Values("main", "variations", "palettes", "gallery", "film", "jobs"),
                          [](const auto& info) { return info.param.toStdString(); });
+
+// A tool window comes back where the user last put it, in the next run too.
+TEST_F(WindowFixture, AToolWindowComesBackWhereTheUserLastPutIt)
+{
+    ToolWindow* jobs = window.showTool("jobs");
+    ASSERT_NE(jobs, nullptr);
+    const QRect screen = jobs->screen()->availableGeometry();
+    const QPoint put(screen.left() + 20, screen.top() + 40);
+    jobs->resize(jobs->minimumSizeHint());
+    jobs->move(put);
+    jobs->close();
+    EXPECT_NE(readFile(dir.file("velto022.state/window-places")).find("jobs "), std::string::npos);
+    jobs = window.showTool("jobs");
+    EXPECT_EQ(jobs->frameGeometry().topLeft(), put);
+    // In the next run there, or as close as it fits (a screen scaled by 2 is small).
+    const QPoint back = placeInside(screen, jobs->size(), put, QMargins(4, 32, 4, 4));
+    jobs->close();
+    MainWindow again{dir.file("velto022"), [this](QWidget*, const QString& message) { reported << message; }};
+    EXPECT_EQ(again.showTool("jobs")->frameGeometry().topLeft(), back);
+}

@@ -45,7 +45,7 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::MainWindow>()), model_(std::move(locations), *this, clock_),
-      reporter_(std::move(reporter))
+      reporter_(std::move(reporter)), toolPlaces_(model_.stateFolder.path())
 {
     // The menu bar above the form, which keeps its size and every control
     // its place: the window grows by the bar's height.
@@ -81,7 +81,10 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
 
 MainWindow::~MainWindow()
 {
-    // A job still running stops and stays kept for the next start.
+    // Each open tool window keeps its place for the next start; a job still
+    // running stops and stays kept for the next start.
+    for (const auto& [id, tool] : tools_)
+        if (tool->isVisible()) tool->hide();
     tools_.clear();
     jobs_.reset();
 }

@@ -5,6 +5,7 @@
 #include "ui/shell/error_report.h"
 #include "jobs/job.h"
 #include "ui/model/main_window_model.h"
+#include "ui/shell/tool_places.h"
 #include "ui/shell/tool_window.h"
 
 #include <QAction>
@@ -100,6 +101,7 @@ private:
     void fillRecentMenu(QMenu* menu);
     void showMenu(QPoint globalPosition);
     void showAbout();
+    void placeTool(const QString& id, ToolWindow& tool);
 
     void beginBusy() override;
     void endBusy() override;
@@ -124,4 +126,5 @@ private:
     // Destroyed first: their background work uses the document's threads,
     // and the Jobs window shows the queue.
     std::map<QString, std::unique_ptr<ToolWindow>> tools_;
+    ToolPlaces toolPlaces_;
 };

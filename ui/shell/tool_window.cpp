@@ -10,3 +10,9 @@ ToolWindow::ToolWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
 }
+
+void ToolWindow::hideEvent(QHideEvent* event)
+{
+    if (keepPlace_) keepPlace_(QRect(frameGeometry().topLeft(), size()));
+    QWidget::hideEvent(event);
+}

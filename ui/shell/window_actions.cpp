@@ -8,6 +8,7 @@
 #include "ui/shell/action_table.h"
 #include "ui/shell/picture_widget.h"
 #include "ui/shell/tool_registry.h"
+#include "ui/shell/window_placement.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 
 namespace {
 
@@ -141,6 +143,7 @@ ToolWindow* MainWindow::showTool(const QString& id)
             [this](const QString& other) { return showTool(other); },
             {actions_->action("undo"), actions_->action("redo")}};
         made = tools_.emplace(id, entry->make(context, this)).first;
+        placeTool(id, *made->second);
     }
     ToolWindow* window = made->second.get();
     window->show();
@@ -148,6 +151,24 @@ ToolWindow* MainWindow::showTool(const QString& id)
     window->raise();
     window->activateWindow();
     return window;
+}
+
+// Where the user last put it; else beside the main window where the screen
+// has room, or where it hides least of the picture.
+void MainWindow::placeTool(const QString& id, ToolWindow& tool)
+{
+    tool.keepPlaceWith([this, id](const QRect& place) { toolPlaces_.keep(id, place); });
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QRect kept = toolPlaces_.place(id);
+    if (!kept.isEmpty()) {
+        tool.resize(kept.size());
+        tool.move(placeInside(screen->availableGeometry(), kept.size(), kept.topLeft(), QMargins(4, 32, 4, 4)));
+        return;
+    }
+    const QRect picture(ui_->Image1->mapToGlobal(QPoint(0, 0)), ui_->Image1->size());
+    tool.move(
+        placeBeside(screen->availableGeometry(), frameGeometry(), picture, tool.sizeHint(), QMargins(4, 32, 4, 4)));
 }
 
 void MainWindow::openPictureDialog()
