@@ -44,7 +44,7 @@ void DetailStrip::measure(std::vector<velto::PassRecord> passes, std::vector<vel
                           int height)
 {
     stop();
-    const unsigned generation = ++generation_;
+    const NewestOnly::Round round = newest_.begin();
     frameCount_ = plan.size();
     frames_.clear();
     const std::size_t samples = std::min(plan.size(), maxSamples);
@@ -53,8 +53,8 @@ void DetailStrip::measure(std::vector<velto::PassRecord> passes, std::vector<vel
     details_.assign(samples, -1);
     update();
     if (samples == 0) return;
-    worker_ = std::thread(
-        [this, generation, frames = frames_, passes = std::move(passes), plan = std::move(plan), width, height] {
+    worker_ =
+        std::thread([this, round, frames = frames_, passes = std::move(passes), plan = std::move(plan), width, height] {
             velto::floating_point::setUp();
             velto::runInBackground();
             velto::WorkerPool pool(1);
@@ -66,19 +66,14 @@ void DetailStrip::measure(std::vector<velto::PassRecord> passes, std::vector<vel
                 frame.shutter.clear();  // the detail of the moment is enough
                 if (!sampler.render(frame, rgb.data(), &cancel_)) return;
                 const double detail = velto::frameDetail(rgb.data(), width, height);
-                // Posted to the strip's thread; dropped with the strip.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, k, detail] {
-                        if (generation != generation_) return;
-                        details_[k] = detail;
-                        update();
-                        if (finished()) {
-                            describe();
-                            emit measured();
-                        }
-                    },
-                    Qt::QueuedConnection);
+                newest_.post(round, [this, k, detail] {
+                    details_[k] = detail;
+                    update();
+                    if (finished()) {
+                        describe();
+                        emit measured();
+                    }
+                });
             }
         });
 }

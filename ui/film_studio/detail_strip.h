@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/newest_only.h"
+
 #include "film/film_plan.h"
 #include "render/pass_record.h"
 
@@ -55,7 +57,7 @@ private:
 
     std::thread worker_;
     std::atomic<bool> cancel_{false};
-    unsigned generation_ = 0;
+    NewestOnly newest_{this};
     std::vector<std::size_t> frames_;
     std::vector<double> details_;
     std::size_t frameCount_ = 0;

@@ -168,7 +168,7 @@ GalleryWindow::GalleryWindow(Places places, Opener open, Reporter report, QWidge
 
 GalleryWindow::~GalleryWindow()
 {
-    ++generation_;
+    newest_.dropAll();
     pool_.clear();
     pool_.waitForDone();
 }
@@ -226,15 +226,12 @@ void GalleryWindow::rescan()
 void GalleryWindow::load(const QString& path)
 {
     ++pending_;
-    const QPointer<GalleryWindow> window(this);
-    const unsigned generation = generation_;
+    const NewestOnly::Round round = newest_.current();
     const Thumbnails thumbnails = thumbnails_;
-    pool_.start([window, generation, path, thumbnails] {
+    pool_.start([this, round, path, thumbnails] {
         const velto::PictureFacts facts = velto::readPictureFacts(QFile::encodeName(path).toStdString());
         const QImage thumbnail = facts.readable ? thumbnails.thumbnail(path) : QImage();
-        QMetaObject::invokeMethod(qApp, [window, generation, path, facts, thumbnail] {
-            if (window && window->generation_ == generation) window->loaded(path, facts, thumbnail);
-        });
+        newest_.post(round, [this, path, facts, thumbnail] { loaded(path, facts, thumbnail); });
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/newest_only.h"
 #include "ui/shell/tool_window.h"
 
 #include "library/picture_facts.h"
@@ -94,5 +95,5 @@ private:
     QTimer rescan_;
     QThreadPool pool_;
     int pending_ = 0;
-    unsigned generation_ = 0;
+    NewestOnly newest_{this};
 };

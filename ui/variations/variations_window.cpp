@@ -188,7 +188,7 @@ void VariationsWindow::stopJob()
     if (!job_.joinable()) return;
     cancel_ = true;
     job_.join();
-    ++generation_;
+    newest_.dropAll();
 }
 
 void VariationsWindow::makeGrid(std::uint32_t firstIndex)
@@ -204,23 +204,22 @@ void VariationsWindow::makeGrid(std::uint32_t firstIndex)
     jobDone_ = false;
     more_->setEnabled(false);
     status_->setText(tr("Making variations…"));
-    const unsigned generation = ++generation_;
-    job_ = std::thread([this, base = base_, choice = choice(), firstIndex, tiles = tilesWanted(), generation] {
+    const NewestOnly::Round round = newest_.begin();
+    job_ = std::thread([this, base = base_, choice = choice(), firstIndex, tiles = tilesWanted(), round] {
         try {
             auto grid = std::make_shared<velto::CandidateGrid>(
                 velto::makeCandidateGrid(*base, choice, firstIndex, tiles, model_.document.workers, &cancel_));
-            QMetaObject::invokeMethod(this, [this, grid, tiles, generation] { showGrid(grid, tiles, generation); });
+            newest_.post(round, [this, grid, tiles] { showGrid(grid, tiles); });
         } catch (const std::exception& error) {
             const QString message = QString::fromStdString(error.what());
-            QMetaObject::invokeMethod(this, [this, message, generation] { showFailure(message, generation); });
+            newest_.post(round, [this, message] { showFailure(message); });
         }
         jobDone_ = true;
     });
 }
 
-void VariationsWindow::showGrid(std::shared_ptr<velto::CandidateGrid> grid, int tilesAsked, unsigned generation)
+void VariationsWindow::showGrid(std::shared_ptr<velto::CandidateGrid> grid, int tilesAsked)
 {
-    if (generation != generation_) return;
     if (job_.joinable()) job_.join();
     grid_ = std::move(*grid);
     gridTilesAsked_ = tilesAsked;
@@ -260,9 +259,8 @@ void VariationsWindow::showGrid(std::shared_ptr<velto::CandidateGrid> grid, int 
     status_->setText(grid_.tiles.empty() ? tr("No variation of this picture changes it") : QString());
 }
 
-void VariationsWindow::showFailure(const QString& message, unsigned generation)
+void VariationsWindow::showFailure(const QString& message)
 {
-    if (generation != generation_) return;
     if (job_.joinable()) job_.join();
     more_->setEnabled(true);
     status_->setText(message.toHtmlEscaped());

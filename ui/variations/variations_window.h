@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/shell/newest_only.h"
 #include "ui/shell/tool_window.h"
 
 #include "ui/model/main_window_model.h"
@@ -66,8 +67,8 @@ private:
     // the picture moved on.
     void makeGrid(std::uint32_t firstIndex);
     void stopJob();
-    void showGrid(std::shared_ptr<velto::CandidateGrid> grid, int tilesAsked, unsigned generation);
-    void showFailure(const QString& message, unsigned generation);
+    void showGrid(std::shared_ptr<velto::CandidateGrid> grid, int tilesAsked);
+    void showFailure(const QString& message);
     void takeTile(int tile);
     void starTile(int tile);
     bool baseIsCurrent();
@@ -94,6 +95,6 @@ private:
     std::thread job_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> jobDone_{false};
-    unsigned generation_ = 0;
+    NewestOnly newest_{this};
     std::optional<std::uint64_t> takenRevision_;  // the document's revision after a tile was taken
 };
