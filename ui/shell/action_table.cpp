@@ -51,6 +51,7 @@ QAction* ActionTable::add(ActionSpec spec)
     connect(action, &QAction::triggered, window_, spec.trigger);
     window_->addAction(action);
     actions_[spec.id] = action;
+    order_.push_back(spec.id);
     specs_.push_back(std::move(spec));
     return action;
 }
@@ -59,6 +60,7 @@ void ActionTable::addSubmenu(const QString& id, const QString& text, const QStri
                              std::function<void(QMenu*)> fill)
 {
     submenus_.push_back({id, text, menu, std::move(fill)});
+    order_.push_back(id);
 }
 
 QAction* ActionTable::action(const QString& id) const
@@ -90,10 +92,13 @@ void ActionTable::fillMenuBar(QMenuBar* bar, const QList<std::pair<QString, QStr
     for (const auto& [name, title] : menus) {
         QMenu* menu = bar->addMenu(title);
         menu->setObjectName("menu" + name);
-        for (const ActionSpec& spec : specs_)
-            if (spec.menu == name) menu->addAction(actions_.at(spec.id));
-        for (const Submenu& submenu : submenus_)
-            if (submenu.menu == name) addSubmenuTo(menu, submenu);
+        // In the order they were declared, submenus among the actions.
+        for (const QString& id : order_) {
+            for (const ActionSpec& spec : specs_)
+                if (spec.id == id && spec.menu == name) menu->addAction(actions_.at(spec.id));
+            for (const Submenu& submenu : submenus_)
+                if (submenu.id == id && submenu.menu == name) addSubmenuTo(menu, submenu);
+        }
         connect(menu, &QMenu::aboutToShow, this, &ActionTable::updateEnabled);
     }
 }

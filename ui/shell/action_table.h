@@ -65,4 +65,5 @@ private:
     std::vector<ActionSpec> specs_;
     std::vector<Submenu> submenus_;
     std::map<QString, QAction*> actions_;
+    std::vector<QString> order_;  // actions' and submenus' ids, as declared
 };
