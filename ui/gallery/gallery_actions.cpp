@@ -133,5 +133,5 @@ void GalleryWindow::keyPressEvent(QKeyEvent* event)
         trashCurrent();
         return;
     }
-    QWidget::keyPressEvent(event);
+    ToolWindow::keyPressEvent(event);
 }

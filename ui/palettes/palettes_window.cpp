@@ -262,7 +262,7 @@ void PalettesWindow::activeChosen(int index)
 
 void PalettesWindow::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    ToolWindow::showEvent(event);
     fitOnScreen(*this);
 }
 
