@@ -5,8 +5,9 @@ those of the layers its library links (directly or through another layer),
 and a library links every outside library whose headers it includes.
 
 The window's rooms are kept apart too: ui/model/ includes no Qt and no other
-room; ui/shell/ only model/; ui/picture/ and each tool window's room only
-shell/, model/ and its own; only the files at ui/'s top know every room.
+room; ui/shell/ model/ and the picture's commands; ui/picture/ shell/ (never
+the main window itself) and model/; each tool window's room only shell/,
+model/ and its own; only the files at ui/'s top know every room.
 
 Usage: check_layers.py SOURCE_ROOT
 Prints one line per fault and exits 1 when there is any."""
@@ -25,7 +26,10 @@ OUTSIDE = [(re.compile(r'nlohmann/'), 'nlohmann_json::nlohmann_json'), (re.compi
            (re.compile(r'^qrencode\.h$'), 'PkgConfig::QRENCODE'), (re.compile(r'^Q[A-Za-z]+$'), 'Qt6::')]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 # The rooms of ui/ each may include, besides its own.
-UI_ROOMS = {'model': set(), 'shell': {'model'}, 'picture': {'shell', 'model'}}
+UI_ROOMS = {'model': set(), 'shell': {'model', 'picture'}, 'picture': {'shell', 'model'}}
+# What a room may not include even of a room it may: the picture's commands
+# reach the main window only through the host it lends them.
+UI_FORBIDDEN = {'picture': {'ui/shell/main_window.h'}}
 TOOL_ROOMS = ('film_studio', 'gallery', 'palettes', 'jobs', 'variations')
 
 
@@ -41,6 +45,8 @@ def room_faults(source, root, kind, header, where):
     faults = []
     if room == 'model' and kind == '<' and re.match(r'^Q[A-Za-z]+$', header):
         faults.append(f'{where}: ui/model/ is toolkit-free, no Qt')
+    if kind == '"' and header in UI_FORBIDDEN.get(room, ()):
+        faults.append(f'{where}: ui/{room}/ reaches the main window only through its host')
     words = header.split('/')
     if kind == '"' and words[0] == 'ui' and len(words) > 2 and words[1] != room and words[1] not in allowed:
         reason = "another window's room" if words[1] in TOOL_ROOMS else 'not a room ui/' + room + '/ may include'

@@ -62,7 +62,7 @@ TEST_F(WindowFixture, AJobLeftAtCloseIsOfferedAndFinishesWithTheSameBytes)
 {
     for (int pass = 0; pass < 5; ++pass) window.model().btnDrawClick("btnRandom");
     answerExport(10);
-    window.exportPicture();
+    window.picture().exportLarge();
     const velto::Job job = window.jobs().entries()[0].job;
     ASSERT_EQ(velto::partCount(job), 7);
     // Closed once the first of seven parts is made: the six left take seconds.

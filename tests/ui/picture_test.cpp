@@ -60,7 +60,7 @@ TEST_F(WindowFixture, ExportRendersLargerWithSidecarAndRecord)
 {
     window.model().btnDrawClick("btnRandom");
     answerExport(2);
-    window.exportPicture();
+    window.picture().exportLarge();
     ASSERT_TRUE(jobsDone(window));
     const QStringList png = QDir(QString::fromStdString(dir.path().string())).entryList({"*_2x.png"}, QDir::Files);
     ASSERT_EQ(png.size(), 1);
@@ -108,7 +108,7 @@ TEST_F(WindowFixture, DrawingGoesOnDuringAnExportAndACancelledOneLeavesNoFile)
     window.model().btnDrawClick("btnRandom");
     const long before = dir.entryCount();
     answerExport(32);
-    window.exportPicture();
+    window.picture().exportLarge();
     ASSERT_EQ(window.jobs().runningRow(), 0);
     // A snapshot of the picture was queued: drawing and undoing go on.
     const std::size_t depth = window.model().document.history.depth();
@@ -185,8 +185,8 @@ TEST_F(WindowFixture, APictureCodeIsCopiedPastedAndExportedAsAQrCodeARealReaderR
     EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
 
     // Exported as a QR code, PNG and SVG: a real reader reads the code back.
-    window.exportQrCodeTo(QString::fromStdString(dir.file("code.png")));
-    window.exportQrCodeTo(QString::fromStdString(dir.file("code.svg")));
+    window.picture().exportQrTo(QString::fromStdString(dir.file("code.png")));
+    window.picture().exportQrTo(QString::fromStdString(dir.file("code.svg")));
     ASSERT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
     EXPECT_EQ(decodedQr(dir.file("code.png")), code);
     EXPECT_TRUE(readFile(dir.file("code.svg")).rfind("<?xml", 0) == 0);
@@ -206,8 +206,8 @@ TEST_F(WindowFixture, APictureCodeIsCopiedPastedAndExportedAsAQrCodeARealReaderR
 
     // A damaged code or other text is one message, and the picture stays.
     // (The shortcut was shown above; an opening's progress may have taken the focus since.)
-    window.openPictureCode(code.left(code.size() - 5));
-    window.openPictureCode("hello");
+    window.picture().openCode(code.left(code.size() - 5));
+    window.picture().openCode("hello");
     ASSERT_EQ(reported.size(), 2);
     EXPECT_EQ(reported[0].toStdString(), "Cannot open the picture code: it is damaged.");
     EXPECT_TRUE(reported[1].contains("no picture code")) << reported[1].toStdString();
@@ -219,9 +219,9 @@ TEST_F(WindowFixture, APictureCodeIsCopiedPastedAndExportedAsAQrCodeARealReaderR
     for (std::uint32_t k = 0, state = 7; k < 4000; ++k)
         noise += static_cast<char>('!' + (state = state * 69069u + 1u) % 90);
     window.model().document.params.labelXRand.text = noise;  // a text the panel keeps, as it is, in the settings
-    window.copyPictureCode();
+    window.picture().copyCode();
     EXPECT_GT(QGuiApplication::clipboard()->text().size(), 2953);
-    window.exportQrCodeTo(QString::fromStdString(dir.file("long.png")));
+    window.picture().exportQrTo(QString::fromStdString(dir.file("long.png")));
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported.front().contains("too long for a QR code")) << reported.front().toStdString();
     EXPECT_FALSE(std::filesystem::exists(dir.file("long.png")));

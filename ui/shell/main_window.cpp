@@ -11,6 +11,7 @@
 #include "ui_main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QScreen>
@@ -62,6 +63,11 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
     setWindowTitle(form_->windowTitle());
     applyFonts();
     ui_->labelColorSwatch->setAutoFillBackground(false);
+    brief_ = std::make_unique<BriefMessage>(ui_->Image1);
+    picture_ = std::make_unique<PictureCommands>(
+        PictureHost{model_, this, ui_->Image1, [this](const std::function<void()>& handler) { run(handler); },
+                    [this](const std::string& path) { openPictureFile(path); },
+                    [this](velto::Job job) { queueJob(std::move(job)); }, *brief_});
     connectButtons();
     connectSliders();
     connectStyleList();
@@ -110,7 +116,7 @@ void MainWindow::applyFonts()
 void MainWindow::FormCreate()
 {
     run([this] { model_.FormCreate(); });
-    offerLastUnsaved();
+    picture_->offerLastUnsaved();
     offerKeptJobs();
 }
 
@@ -135,7 +141,7 @@ void MainWindow::openPictureFile(const std::string& path)
         if (!picture) return;
         model_.adoptPicture(*picture, path);
         if (!picture->notice.empty())
-            showBriefMessage(tr("Note"), QString::fromStdString(picture->notice).toHtmlEscaped(), {});
+            brief_->show(tr("Note"), QString::fromStdString(picture->notice).toHtmlEscaped(), {});
     });
 }
 
@@ -228,4 +234,12 @@ velto::CursorPoint MainWindow::cursorOverPicture()
         cursorAge_.start();
     }
     return cursor_;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    model_.keepUnsaved();
+    // Jobs stop between their parts and are kept to be offered next time.
+    jobs_->stopAndKeep();
+    event->accept();
 }

@@ -5,6 +5,8 @@
 #include "ui/shell/error_report.h"
 #include "jobs/job.h"
 #include "ui/model/main_window_model.h"
+#include "ui/picture/picture_commands.h"
+#include "ui/shell/brief_message.h"
 #include "ui/shell/tool_places.h"
 #include "ui/shell/tool_window.h"
 
@@ -51,8 +53,8 @@ public:
     void openPicture(const QString& path);
     // The same for a path given as the bytes the file system holds.
     void openPictureFile(const std::string& path);
-    // Asks for a scale and renders the picture that much larger to a file.
-    void exportPicture();
+    // The commands on the picture: save, export, its code and QR code.
+    PictureCommands& picture() { return *picture_; }
     // The tool window of this id (toolWindows()), made on first use, shown
     // and raised; null for an unknown id.
     ToolWindow* showTool(const QString& id);
@@ -64,12 +66,6 @@ public:
     // Runs a job behind the painting, after those queued before it.
     void queueJob(velto::Job job);
     JobQueue& jobs() { return *jobs_; }
-    // The picture's code (Ctrl+Shift+C) to the clipboard; a code pasted
-    // (Ctrl+V) or dropped opens as Open opens a file; its QR code exported.
-    void copyPictureCode();
-    void openPictureCode(const QString& text);
-    void exportQrCode();
-    void exportQrCodeTo(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,12 +85,6 @@ private:
     void createActions();
     void updateActions();
     void openPictureDialog();
-    // Save, as a handler that run() runs.
-    void savePicture();
-    void savePictureAs();
-    void showSavedMessage(const std::string& png);
-    void showBriefMessage(const QString& name, const QString& html, const QString& toolTip);
-    void offerLastUnsaved();
     void createJobs();
     void updateJobsIndicator();
     void offerKeptJobs();
@@ -119,7 +109,8 @@ private:
     ActionTable* actions_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QWidget* form_ = nullptr;
-    QLabel* savedMessage_ = nullptr;
+    std::unique_ptr<BriefMessage> brief_;
+    std::unique_ptr<PictureCommands> picture_;
     QPushButton* jobsIndicator_ = nullptr;
     // The list before the queue it shows.
     std::unique_ptr<JobQueue> jobs_;

@@ -82,26 +82,30 @@ void MainWindow::createActions()
                tr("Copy picture code"),
                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
                "Edit",
-               ran([this] { copyPictureCode(); }),
+               ran([this] { picture_->copyCode(); }),
                recorded});
     table.add({"pasteCode",
                tr("Paste picture code"),
                {QKeySequence::Paste},
                "Edit",
-               [this] { openPictureCode(QGuiApplication::clipboard()->text()); },
+               [this] { picture_->openCode(QGuiApplication::clipboard()->text()); },
                idle});
     table.add({"open", tr("Open…"), {key(Qt::CTRL | Qt::Key_O)}, "File", [this] { openPictureDialog(); }, idle});
     table.addSubmenu("recent", tr("Open Recent"), "File", [this](QMenu* menu) { fillRecentMenu(menu); });
-    table.add({"save", tr("Save"), {key(Qt::CTRL | Qt::Key_S)}, "File", ran([this] { savePicture(); }), drawn});
+    table.add({"save", tr("Save"), {key(Qt::CTRL | Qt::Key_S)}, "File", ran([this] { picture_->save(); }), drawn});
     table.add({"saveAs",
                tr("Save As…"),
                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                "File",
-               [this] { savePictureAs(); },
+               [this] { picture_->saveAs(); },
                drawn});
-    table.add(
-        {"export", tr("Export large…"), {key(Qt::CTRL | Qt::Key_E)}, "File", [this] { exportPicture(); }, recorded});
-    table.add({"qr", tr("Export QR code…"), {}, "File", [this] { exportQrCode(); }, recorded});
+    table.add({"export",
+               tr("Export large…"),
+               {key(Qt::CTRL | Qt::Key_E)},
+               "File",
+               [this] { picture_->exportLarge(); },
+               recorded});
+    table.add({"qr", tr("Export QR code…"), {}, "File", [this] { picture_->exportQr(); }, recorded});
     table.add({"quit", tr("Quit"), {QKeySequence::Quit}, "File", [this] { close(); }});
     for (const ToolEntry& tool : toolWindows())
         table.add({tool.id, tool.title, {tool.shortcut}, tool.menu, [this, id = tool.id] { showTool(id); }});
@@ -230,6 +234,6 @@ void MainWindow::dropEvent(QDropEvent* event)
         openPicture(path);
     } else if (data->hasText()) {
         event->acceptProposedAction();
-        openPictureCode(data->text());
+        picture_->openCode(data->text());
     }
 }

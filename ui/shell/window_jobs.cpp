@@ -28,10 +28,10 @@ void MainWindow::createJobs()
             if (std::holds_alternative<velto::LargeRenderWork>(job.work))
                 velto::PictureDocument::finishExport(job.output, job.picture);
             const QFileInfo file(QFile::decodeName(job.output.c_str()));
-            showBriefMessage(tr("Made"),
-                             tr("Made <a style=\"color: white\" href=\"%1\">%2</a>")
-                                 .arg(file.absolutePath().toHtmlEscaped(), file.fileName().toHtmlEscaped()),
-                             tr("Open the folder %1").arg(file.absolutePath()));
+            brief_->show(tr("Made"),
+                         tr("Made <a style=\"color: white\" href=\"%1\">%2</a>")
+                             .arg(file.absolutePath().toHtmlEscaped(), file.fileName().toHtmlEscaped()),
+                         tr("Open the folder %1").arg(file.absolutePath()));
         });
     });
     connect(jobs_.get(), &JobQueue::jobFailed, this, [this](const velto::Job& job, const QString& message) {
