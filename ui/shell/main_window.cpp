@@ -1,6 +1,7 @@
 #include "ui/shell/main_window.h"
 
 #include "ui/shell/job_queue.h"
+#include "ui/shell/jobs_indicator.h"
 
 #include "document/opened_picture.h"
 #include "ui/shell/accessible_names.h"
@@ -78,7 +79,12 @@ MainWindow::MainWindow(velto::FileLocations locations, ErrorReporter reporter)
     // frame a window manager adds is allowed for (a title bar and borders).
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) move(placeInside(screen->availableGeometry(), size(), QPoint(262, 160), QMargins(4, 32, 4, 4)));
-    createJobs();
+    jobs_ = std::make_unique<JobQueue>(model_.jobsFolder());
+    jobsIndicator_ = new JobsIndicator(
+        *jobs_, ui_->Image1,
+        {[this] { showTool("jobs"); }, [this](const std::function<void()>& handler) { run(handler); },
+         [this](const QString& name, const QString& html, const QString& tip) { brief_->show(name, html, tip); },
+         [this](const QString& message) { reporter_(this, message); }});
     nameControls(this);
     setAcceptDrops(true);
     refreshFromModel();
@@ -117,7 +123,7 @@ void MainWindow::FormCreate()
 {
     run([this] { model_.FormCreate(); });
     picture_->offerLastUnsaved();
-    offerKeptJobs();
+    jobsIndicator_->offerKeptJobs();
 }
 
 void MainWindow::openPicture(const QString& path)
@@ -242,4 +248,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Jobs stop between their parts and are kept to be offered next time.
     jobs_->stopAndKeep();
     event->accept();
+}
+
+void MainWindow::queueJob(velto::Job job)
+{
+    jobs_->add(std::move(job));
 }

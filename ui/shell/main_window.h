@@ -25,6 +25,7 @@ namespace Ui {
 class MainWindow;
 }
 class JobQueue;
+class JobsIndicator;
 class QPushButton;
 class QMenuBar;
 class ActionTable;
@@ -85,9 +86,6 @@ private:
     void createActions();
     void updateActions();
     void openPictureDialog();
-    void createJobs();
-    void updateJobsIndicator();
-    void offerKeptJobs();
     void fillRecentMenu(QMenu* menu);
     void showMenu(QPoint globalPosition);
     void showAbout();
@@ -111,7 +109,7 @@ private:
     QWidget* form_ = nullptr;
     std::unique_ptr<BriefMessage> brief_;
     std::unique_ptr<PictureCommands> picture_;
-    QPushButton* jobsIndicator_ = nullptr;
+    JobsIndicator* jobsIndicator_ = nullptr;
     // The list before the queue it shows.
     std::unique_ptr<JobQueue> jobs_;
     // Destroyed first: their background work uses the document's threads,
