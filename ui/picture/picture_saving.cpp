@@ -44,6 +44,6 @@ void PictureCommands::exportLarge()
         // A snapshot's PNG is typically a quarter of its raw pixels.
         ExportDialog ask(host_.window, plan.estimatedSeconds, 700.0 * 700 * 3 / 4);
         if (ask.exec() != QDialog::Accepted) return;
-        host_.queueJob(host_.model.exportJob(ask.scale(), ask.dotsPerInch(), ask.antiAlias()));
+        host_.queue(host_.model.exportJob(ask.scale(), ask.dotsPerInch(), ask.antiAlias()));
     });
 }

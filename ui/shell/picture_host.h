@@ -21,6 +21,6 @@ struct PictureHost {
     QWidget* picture;
     std::function<void(const std::function<void()>&)> run;
     std::function<void(const std::string&)> openFile;
-    std::function<void(velto::Job)> queueJob;
+    std::function<void(velto::Job)> queue;
     BriefMessage& brief;
 };
