@@ -1,6 +1,7 @@
 // The window's commands from one table: the menu bar and the program's menu
 // hold them, their keys reach them wherever the focus is, Escape closes
 // every tool window and Tab walks every window's controls.
+#include "ui/film_studio/film_studio.h"
 #include "ui/shell/action_table.h"
 #include "ui/shell/window_placement.h"
 #include "ui/window_fixture.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSpinBox>
 
 namespace {
 
@@ -221,4 +223,23 @@ TEST_F(WindowFixture, AToolWindowComesBackWhereTheUserLastPutIt)
     jobs->close();
     MainWindow again{dir.file("velto022"), [this](QWidget*, const QString& message) { reported << message; }};
     EXPECT_EQ(again.showTool("jobs")->frameGeometry().topLeft(), back);
+}
+
+// The studio's commands come from a table of its own: Ctrl+Z typed in one of
+// its number boxes (nothing typed there to undo) takes back the last edit.
+TEST_F(WindowFixture, TheStudiosCommandsReachItFromItsNumberBoxes)
+{
+    auto* studio = window.showTool<FilmStudio>("film");
+    ASSERT_NE(studio, nullptr);
+    QApplication::setActiveWindow(studio);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(studio));
+    const std::size_t keys = studio->editor().flight().keys.size();
+    auto* frame = studio->findChild<QSpinBox*>("studioFrame");
+    ASSERT_NE(frame, nullptr);
+    frame->setFocus();
+    frame->setValue(frame->maximum());
+    QTest::keyClick(frame, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(studio->editor().flight().keys.size(), keys + 1) << reported.join("\n").toStdString();
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(studio->editor().flight().keys.size(), keys);
 }

@@ -1,6 +1,7 @@
 #include "ui/film_studio/film_studio.h"
 
 #include "ui/film_studio/studio_shared.h"
+#include "ui/shell/action_table.h"
 #include "export/sound_track.h"
 #include "export/video_encoder.h"
 #include "params/velto_error.h"
@@ -115,8 +116,7 @@ void FilmStudio::setFrame(int frame)
 
 void FilmStudio::edited()
 {
-    undo_->setEnabled(editor_.canUndo());
-    redo_->setEnabled(editor_.canRedo());
+    actions_->updateEnabled();
     keep();
     showFlight();
 }

@@ -2,6 +2,8 @@
 
 #include "ui/shell/tool_window.h"
 
+class ActionTable;
+
 #include "film/film_plan.h"
 #include "film/frame_sampler.h"
 #include "jobs/job.h"
@@ -21,7 +23,6 @@ class MainWindowModel;
 class DetailStrip;
 class FilmSettingsPanel;
 class FlightViewport;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -71,6 +72,7 @@ protected:
 
 private:
     void buildControls();
+    void declareActions();
     QWidget* buildTimeline();
     QWidget* buildKeys();
     QWidget* buildSettings();
@@ -120,6 +122,5 @@ private:
     QPushButton* sound_;
     QPushButton* noSound_;
     std::string flightFile_;  // where the flight was opened or saved, for the paths it names
-    QAction* undo_;
-    QAction* redo_;
+    ActionTable* actions_ = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "ui/film_studio/film_studio.h"
 
 #include "ui/film_studio/studio_shared.h"
+#include "ui/shell/action_table.h"
 #include "export/sound_track.h"
 #include "export/video_encoder.h"
 #include "params/velto_error.h"
@@ -35,8 +36,42 @@
 
 using namespace studio;
 
+// The studio's commands, declared once, their shortcuts the window's
+// wherever the focus is in it.
+void FilmStudio::declareActions()
+{
+    actions_ = new ActionTable(this);
+    actions_->add({"undo",
+                   tr("Undo"),
+                   {QKeySequence::Undo},
+                   {},
+                   [this] {
+                       editor_.undo();
+                       edited();
+                   },
+                   [this] { return editor_.canUndo(); }});
+    actions_->add({"redo",
+                   tr("Redo"),
+                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                   {},
+                   [this] {
+                       editor_.redo();
+                       edited();
+                   },
+                   [this] { return editor_.canRedo(); }});
+    actions_->add({"previousFrame", tr("Previous frame"), {QKeySequence(Qt::ALT | Qt::Key_Left)}, {}, [this] {
+                       setFrame(frame() - 1);
+                   }});
+    actions_->add({"nextFrame", tr("Next frame"), {QKeySequence(Qt::ALT | Qt::Key_Right)}, {}, [this] {
+                       setFrame(frame() + 1);
+                   }});
+    actions_->add(
+        {"addKey", tr("Add key"), {QKeySequence(Qt::CTRL | Qt::Key_K)}, {}, [this] { run_([this] { addKey(); }); }});
+}
+
 void FilmStudio::buildControls()
 {
+    declareActions();
     view_ = new FlightViewport(this);
     connect(view_, &FlightViewport::cameraMoved, this, [this](const velto::Camera& camera) {
         moved_ = camera;
@@ -50,19 +85,6 @@ void FilmStudio::buildControls()
     layout->addWidget(buildTimeline());
     layout->addWidget(buildSettings());
 
-    undo_ = new QAction(tr("Undo"), this);
-    undo_->setShortcut(QKeySequence::Undo);
-    redo_ = new QAction(tr("Redo"), this);
-    redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    connect(undo_, &QAction::triggered, this, [this] {
-        editor_.undo();
-        edited();
-    });
-    connect(redo_, &QAction::triggered, this, [this] {
-        editor_.redo();
-        edited();
-    });
-    addActions({undo_, redo_});
     // Named for tests and for the accessibility check of every control.
     const std::pair<QWidget*, const char*> named[] = {
         {view_, "studioView"},           {keys_, "studioKeys"},     {easing_, "studioEasing"},
@@ -113,14 +135,8 @@ QWidget* FilmStudio::buildTimeline()
     auto* forward = new QPushButton(tr("▶"), box);
     forward->setAccessibleName(tr("Next frame"));
     forward->setToolTip(tr("Next frame (Alt+Right)"));
-    const std::pair<QPushButton*, int> steps[] = {{back, -1}, {forward, 1}};
-    for (const auto& [button, step] : steps) {
-        auto* action = new QAction(button->accessibleName(), this);
-        action->setShortcut(QKeySequence(Qt::ALT | (step < 0 ? Qt::Key_Left : Qt::Key_Right)));
-        connect(action, &QAction::triggered, this, [this, step] { setFrame(frame() + step); });
-        addAction(action);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    }
+    connect(back, &QPushButton::clicked, actions_->action("previousFrame"), &QAction::trigger);
+    connect(forward, &QPushButton::clicked, actions_->action("nextFrame"), &QAction::trigger);
     time_ = new QSlider(Qt::Horizontal, box);
     time_->setAccessibleName(tr("Timeline"));
     frame_ = new QSpinBox(box);
@@ -162,12 +178,7 @@ QWidget* FilmStudio::buildKeys()
     });
     auto* add = new QPushButton(tr("&Add key"), box);
     add->setToolTip(tr("Takes the camera shown as the key at this frame (Ctrl+K)"));
-    // The shortcut is the window's, wherever the focus is in it.
-    auto* addAction = new QAction(tr("Add key"), this);
-    addAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    connect(addAction, &QAction::triggered, this, [this] { run_([this] { addKey(); }); });
-    this->addAction(addAction);
-    connect(add, &QPushButton::clicked, addAction, &QAction::trigger);
+    connect(add, &QPushButton::clicked, actions_->action("addKey"), &QAction::trigger);
     auto* remove = new QPushButton(tr("&Delete key"), box);
     connect(remove, &QPushButton::clicked, this, [this] {
         if (keys_->currentRow() < 0) return;
