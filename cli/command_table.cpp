@@ -41,6 +41,16 @@ const OptionSpec palette =
           QStringLiteral("Draw each pass's colour from a palette: GIMP .gpl, Adobe .ase, .map of \"R G B\" lines\nor "
                          "a list of hex colours."),
           QStringLiteral("FILE"), {Kind::Files, QStringLiteral("@(gpl|ase|map|txt|hex)")});
+const OptionSpec indexFrom = value(
+    {QStringLiteral("index-from")},
+    QStringLiteral("Take the slice from this environment variable, an engine's task index\n(JOB_COMPLETION_INDEX, "
+                   "AWS_BATCH_JOB_ARRAY_INDEX, SGE_TASK_ID, SLURM_ARRAY_TASK_ID),\ncounted from 0 unless --first "
+                   "says 1; give then only JOB and N."),
+    QStringLiteral("VAR"));
+const OptionSpec indexFirst = value({QStringLiteral("first")},
+                                    QStringLiteral("The number the engine counts its tasks from with --index-from: 0 "
+                                                   "(the default) or 1."),
+                                    QStringLiteral("F"));
 const OptionSpec antiAlias =
     value({QStringLiteral("aa")},
           QStringLiteral("Anti-aliasing: each pixel the mean of K x K points, the centres of its sub-cells (1 to 4,\n"
@@ -262,10 +272,10 @@ QList<CommandSpec> makeTable()
                        "its output,\nkeeping each part already there that is checked to be the job's: a slice run "
                        "again, or requeued,\nredoes only what was not finished."),
         {{QStringLiteral("JOB"), QStringLiteral("The job file (.json)."), {}},
-         {QStringLiteral("I"), QStringLiteral("The slice, from 1."), {}},
+         {QStringLiteral("I"), QStringLiteral("The slice, from 1 (none with --index-from)."), {}},
          {QStringLiteral("N"), QStringLiteral("How many slices the job is cut into."), {}}},
         jsonFiles,
-        {threads}};
+        {threads, indexFrom, indexFirst}};
     table << CommandSpec{
         QStringLiteral("code"),
         QStringLiteral("Prints the picture's code: one line of text that holds its record and settings, to pass "

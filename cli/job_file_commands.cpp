@@ -1,4 +1,5 @@
 // velto022 run-slice JOB.json I N [-j N]
+// velto022 run-slice JOB.json --index-from VAR [--first F] N [-j N]
 // velto022 assemble JOB.json [--overwrite]
 #include "cli/job_command_run.h"
 #include "cli/command_table.h"
@@ -11,14 +12,41 @@
 #include <filesystem>
 
 namespace velto::cli {
+namespace {
+
+// The slice (from 1) an engine's task index in the environment names: the
+// variable's value, counted from first (0 for Kubernetes and AWS Batch, 1
+// for Grid Engine and Slurm arrays from 1).
+int sliceFromEnvironment(const QString& variable, const QString& firstText, int slices)
+{
+    const auto first = static_cast<int>(wholeNumber(firstText, "--first", 0, 1));
+    const std::string name = variable.toStdString();
+    if (!qEnvironmentVariableIsSet(name.c_str()))
+        throw UsageError("the environment variable " + name + " (--index-from) is not set");
+    const QString value = qEnvironmentVariable(name.c_str());
+    return static_cast<int>(wholeNumber(value, name, first, first + slices - 1)) - first + 1;
+}
+
+}  // namespace
+
 int runSliceCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
     setUpParser(parser, commandSpec(QStringLiteral("run-slice")));
     if (!parseArguments(parser, arguments)) return 0;
-    if (parser.positionalArguments().size() != 3) throw UsageError("give the job file, the slice I and the count N");
-    const auto slices = static_cast<int>(wholeNumber(parser.positionalArguments().at(2), "N", 1, 1000000));
-    const auto slice = static_cast<int>(wholeNumber(parser.positionalArguments().at(1), "I", 1, slices));
+    const bool fromEnvironment = parser.isSet(QStringLiteral("index-from"));
+    if (parser.isSet(QStringLiteral("first")) && !fromEnvironment) throw UsageError("--first goes with --index-from");
+    if (parser.positionalArguments().size() != (fromEnvironment ? 2 : 3))
+        throw UsageError(fromEnvironment ? "give the job file and the count N (the slice comes from --index-from)"
+                                         : "give the job file, the slice I and the count N");
+    const auto slices = static_cast<int>(wholeNumber(parser.positionalArguments().last(), "N", 1, 1000000));
+    const auto slice =
+        fromEnvironment
+            ? sliceFromEnvironment(parser.value(QStringLiteral("index-from")),
+                                   parser.isSet(QStringLiteral("first")) ? parser.value(QStringLiteral("first"))
+                                                                         : QStringLiteral("0"),
+                                   slices)
+            : static_cast<int>(wholeNumber(parser.positionalArguments().at(1), "I", 1, slices));
     const Job job = readJobFile(pathArgument(parser.positionalArguments().first()));
     runCommandJob(job, JobStep::Slice, threadsAsked(parser), true, velto::slice(job, slice - 1, slices));
     std::printf("made slice %d of %d of %s\n", slice, slices, job.output.c_str());

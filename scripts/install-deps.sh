@@ -10,7 +10,7 @@ packages=(
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev libisal-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool pngcheck x11-utils python3 ffmpeg stress-ng
-  slurmctld slurmd slurm-client munge iproute2
+  slurmctld slurmd slurm-client munge iproute2 python3-distributed python3-yaml parallel
   dpkg-dev file desktop-file-utils appstream lintian bash-completion man-db
   python3-pil imagemagick libvips-tools libgdk-pixbuf2.0-bin
   libqrencode-dev zbar-tools librsvg2-bin
