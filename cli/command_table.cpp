@@ -51,6 +51,10 @@ const OptionSpec indexFirst = value({QStringLiteral("first")},
                                     QStringLiteral("The number the engine counts its tasks from with --index-from: 0 "
                                                    "(the default) or 1."),
                                     QStringLiteral("F"));
+const OptionSpec whenComplete =
+    flag({QStringLiteral("when-complete")},
+         QStringLiteral("Put the output together only when every part is made and no other run holds it;\nelse say "
+                        "why not (status 0), as a farm's slices do as they finish."));
 const OptionSpec antiAlias =
     value({QStringLiteral("aa")},
           QStringLiteral("Anti-aliasing: each pixel the mean of K x K points, the centres of its sub-cells (1 to 4,\n"
@@ -289,7 +293,7 @@ QList<CommandSpec> makeTable()
                        "(run-slice made\nthem), then removes the parts."),
         {{QStringLiteral("JOB"), QStringLiteral("The job file (.json)."), {}}},
         jsonFiles,
-        {overwrite}};
+        {overwrite, whenComplete}};
     return table;
 }
 

@@ -133,8 +133,17 @@ void submitJob(const Farm& farm, const Job& job, int tasks)
         fs::remove(file, ignored);  // nothing was submitted that would read it
         throw;
     }
-    farm.submit({QStringLiteral("--dependency=afterok:") + QString::fromStdString(slices)}, "velto022-assemble.sbatch",
+    // Each slice puts the output together as it finishes if it is the last
+    // (a requeued one too); the assemble job, run once every task has ended
+    // whatever its end, does it if none did.
+    farm.submit({QStringLiteral("--dependency=afterany:") + QString::fromStdString(slices)}, "velto022-assemble.sbatch",
                 {local(file)});
+    std::fprintf(stderr,
+                 "velto022 farm: a slice that fails or is cancelled runs again with: scontrol requeue %s_I "
+                 "(or, if Slurm refuses, sbatch --array=I %s %s %s %d); the last slice to finish puts the output "
+                 "together\n",
+                 slices.c_str(), (fs::path(farm.templates) / "velto022-slices.sbatch").string().c_str(),
+                 farm.program.c_str(), file.c_str(), tasks);
 }
 
 int farmPrint(const QStringList& arguments)

@@ -8,6 +8,9 @@
 #include "cli/subcommands.h"
 #include "jobs/job_file.h"
 #include "jobs/job_parts.h"
+#include "jobs/job_runner.h"
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -25,6 +28,32 @@ int sliceFromEnvironment(const QString& variable, const QString& firstText, int 
         throw UsageError("the environment variable " + name + " (--index-from) is not set");
     const QString value = qEnvironmentVariable(name.c_str());
     return static_cast<int>(wholeNumber(value, name, first, first + slices - 1)) - first + 1;
+}
+
+// As a farm's slice finishes: the output put together when every part is
+// made and no other run holds it, else a line saying why not (status 0).
+int assembleWhenCompleteCommand(const Job& job)
+{
+    WorkerPool pool(0);
+    JobRun run;
+    run.pool = &pool;
+    const AssemblyEnd end = assembleWhenComplete(job, run);
+    switch (end.how) {
+    case Assembly::Made:
+        reportWritten(job.output);
+        break;
+    case Assembly::AlreadyMade:
+        std::printf("kept %s: it is this job's output, whole\n", job.output.c_str());
+        break;
+    case Assembly::PartsUnmade:
+        std::printf("not put together yet: %d of the %d parts of %s are still to be made\n", end.unmadeParts,
+                    partCount(job), job.output.c_str());
+        break;
+    case Assembly::Busy:
+        std::printf("not put together here: another run of this job holds %s\n", job.output.c_str());
+        break;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -60,6 +89,7 @@ int assembleCommand(const QStringList& arguments)
     if (!parseArguments(parser, arguments)) return 0;
     if (parser.positionalArguments().size() != 1) throw UsageError("give the job file");
     const Job job = readJobFile(pathArgument(parser.positionalArguments().first()));
+    if (parser.isSet(QStringLiteral("when-complete"))) return assembleWhenCompleteCommand(job);
     refuseToReplace(job.output, overwriteAsked(parser));
     createOutputFolder(std::filesystem::path(job.output).parent_path().string());
     runCommandJob(job, JobStep::Assemble, 0, false);

@@ -167,6 +167,24 @@ bool outputAlreadyMade(const Job& job)
     return madeAlready(job, PartCheck(job));
 }
 
+AssemblyEnd assembleWhenComplete(const Job& job, const JobRun& run)
+{
+    try {
+        const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
+        const PartCheck check(job);
+        if (madeAlready(job, check)) {
+            discardJobParts(job);
+            return {Assembly::AlreadyMade};
+        }
+        // A random batch's pictures are its output: none to put together.
+        if (const int unmade = std::holds_alternative<RandomBatchWork>(job.work) ? 0 : check.unmadeParts())
+            return {Assembly::PartsUnmade, unmade};
+        return {assembleHeld(job, run, check) ? Assembly::Made : Assembly::Busy};
+    } catch (const OutputBusy&) {
+        return {Assembly::Busy};
+    }
+}
+
 bool keepMadeOutput(const Job& job)
 {
     const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);

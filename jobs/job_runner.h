@@ -44,6 +44,17 @@ bool runParts(const Job& job, PartRange parts, const JobRun& run);
 // checked, none removed. False when stopped.
 bool assembleJob(const Job& job, const JobRun& run);
 
+// How putting the output together when it is complete ended.
+enum class Assembly { Made, AlreadyMade, PartsUnmade, Busy };
+struct AssemblyEnd {
+    Assembly how;
+    int unmadeParts = 0;  // of partCount(job), when PartsUnmade
+};
+// Puts the output together if every part is made and no other run holds
+// the output, else says why not: what a farm's slices do as they finish,
+// so that the last one to finish (a requeued one too) assembles.
+AssemblyEnd assembleWhenComplete(const Job& job, const JobRun& run);
+
 // Every slice, then the output. False when stopped. Resuming, an output
 // that is this job's, whole (outputAlreadyMade), is kept and its parts removed.
 // Holds the output's lock alone; runParts shares it with the job's other

@@ -71,8 +71,8 @@ void nameHolder(int fd, const std::string& job)
 
 [[noreturn]] void refuseBusy(const std::string& output, bool sameJob)
 {
-    if (sameJob) throw Error("\"" + output + "\" is being made by another run of this job; wait for it to finish");
-    throw Error("\"" + output + "\" is being made by another run; wait for it to finish or choose another output");
+    if (sameJob) throw OutputBusy("\"" + output + "\" is being made by another run of this job; wait for it to finish");
+    throw OutputBusy("\"" + output + "\" is being made by another run; wait for it to finish or choose another output");
 }
 
 // The lock's file, open and guarded.

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "params/velto_error.h"
+
 #include <string>
 
 namespace velto {
+
+// Another run holds the output's lock.
+class OutputBusy : public Error {
+public:
+    using Error::Error;
+};
 
 // One output, one maker. While a run holds its output's lock no run of
 // another job makes that output: a second one stops at once with Error
 // naming the output. Slices of one job share the lock (they make different
 // parts of one output, on any machine sharing the folder); a whole run, and
-// the step that puts the output together, hold it alone. The kernel drops
+// the step that puts the output together, hold it alone (OutputBusy names a
+// run in the way). The kernel drops
 // the lock when its process dies, so a killed run never blocks its resume.
 class OutputLock {
 public:

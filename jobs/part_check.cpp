@@ -77,22 +77,38 @@ bool PartCheck::isProgramsPart(int part) const
     return std::holds_alternative<FilmWork>(job_.work) ? isFilmFrame(path) : carriesPieceLabel(path);
 }
 
+int PartCheck::unmadeParts() const
+{
+    int unmade = 0;
+    for (int part = 0; part < partCount(job_); ++part) {
+        try {
+            requireLabelled(part);
+        } catch (const Error&) {
+            ++unmade;
+        }
+    }
+    return unmade;
+}
+
 void PartCheck::requireLabelled() const
 {
-    for (int part = 0; part < partCount(job_); ++part) {
-        const std::string path = partPath(job_, part);
-        if (std::holds_alternative<FilmWork>(job_.work)) {
-            const std::optional<FilmFrameLabel> label = filmFrameLabelOf(path);
-            if (!label || label->job != jobHash_ || label->frame != part)
-                throw Error("\"" + path + "\" is missing or not frame " + std::to_string(part) + " of this job");
-            continue;
-        }
-        const std::optional<PieceLabel> found = pieceLabelOf(path);
-        const PieceLabel wanted = bandLabel(part);
-        if (!found || found->picture != wanted.picture || found->job != wanted.job ||
-            found->firstRow != wanted.firstRow || found->endRow != wanted.endRow)
-            throw Error("\"" + path + "\" is missing or not a part of this job");
+    for (int part = 0; part < partCount(job_); ++part) requireLabelled(part);
+}
+
+void PartCheck::requireLabelled(int part) const
+{
+    const std::string path = partPath(job_, part);
+    if (std::holds_alternative<FilmWork>(job_.work)) {
+        const std::optional<FilmFrameLabel> label = filmFrameLabelOf(path);
+        if (!label || label->job != jobHash_ || label->frame != part)
+            throw Error("\"" + path + "\" is missing or not frame " + std::to_string(part) + " of this job");
+        return;
     }
+    const std::optional<PieceLabel> found = pieceLabelOf(path);
+    const PieceLabel wanted = bandLabel(part);
+    if (!found || found->picture != wanted.picture || found->job != wanted.job || found->firstRow != wanted.firstRow ||
+        found->endRow != wanted.endRow)
+        throw Error("\"" + path + "\" is missing or not a part of this job");
 }
 
 }  // namespace velto

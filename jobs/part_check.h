@@ -47,8 +47,12 @@ public:
     // Error naming the first part that is missing or not labelled as that
     // part of this job (labels alone read; the join checks the data).
     void requireLabelled() const;
+    // How many parts are missing or not labelled as this job's.
+    int unmadeParts() const;
 
 private:
+    void requireLabelled(int part) const;
+
     const Job& job_;
     std::vector<PassRecord> passes_;
     std::string picture_, jobHash_, film_;

@@ -5,6 +5,7 @@
 #include "jobs/job_file.h"
 #include "jobs/job_parts.h"
 #include "jobs/job_runner.h"
+#include "jobs/output_lock.h"
 #include "jobs/random_batch.h"
 #include "jobs/video_parts.h"
 #include "params/velto_error.h"
@@ -475,4 +476,28 @@ TEST(JobFile, NumbersAreWholeAndInRangeAndNamesHoldNoNulByte)
             EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << error.what();
         }
     }
+}
+
+// The last slice to finish puts the output together; earlier ones, or one
+// while another run holds the output, say why not.
+TEST(AssembleWhenComplete, OnlyTheLastSliceToFinishPutsTheOutputTogether)
+{
+    TempDir folder;
+    Runner runner;
+    const Job job = largeRender(folder.file("print.png"));
+    ASSERT_GE(partCount(job), 3);
+    ASSERT_TRUE(runSlice(job, 0, 3, runner.run(true)));
+    ASSERT_TRUE(runSlice(job, 2, 3, runner.run(true)));
+    const AssemblyEnd early = assembleWhenComplete(job, runner.run(false));
+    EXPECT_EQ(early.how, Assembly::PartsUnmade);
+    EXPECT_EQ(early.unmadeParts, slice(job, 1, 3).end - slice(job, 1, 3).first);
+    ASSERT_TRUE(runSlice(job, 1, 3, runner.run(true)));
+    {
+        const OutputLock slicing(job.output, jobHash(job), OutputLock::Use::Shared);
+        EXPECT_EQ(assembleWhenComplete(job, runner.run(false)).how, Assembly::Busy);
+    }
+    EXPECT_EQ(assembleWhenComplete(job, runner.run(false)).how, Assembly::Made);
+    EXPECT_TRUE(outputAlreadyMade(job));
+    EXPECT_EQ(assembleWhenComplete(job, runner.run(false)).how, Assembly::AlreadyMade);
+    EXPECT_FALSE(std::filesystem::exists(partsFolder(job)));
 }

@@ -134,4 +134,27 @@ done
 cmp -s "$work/out/film.mp4" "$work/single/film.mp4" || fail "the farm's video differs"
 "$program" random --style 2 --seed 5 --draws 2 --count 3 -o "$work/single/batch" > /dev/null
 diff -r "$work/out/batch" "$work/single/batch" > /dev/null || fail "the farm's batch differs: $(ls "$work/out/batch")"
+# A slice cancelled while it runs, then requeued (or, where Slurm refuses,
+# resubmitted as farm says): the last slice to finish puts the output together.
+requeued_jobs=$("$program" farm print "$picture" -s 12 --tasks 4 -o "$work/out/requeued.png" 2> "$work/farm.err")
+grep -q "scontrol requeue" "$work/farm.err" || fail "farm did not say how to run a slice again: $(cat "$work/farm.err")"
+slices_id=$(echo "$requeued_jobs" | head -n 1 | awk '{print $1}')
+assemble_id=$(echo "$requeued_jobs" | tail -n 1 | awk '{print $1}')
+for _ in $(seq 3000); do squeue -h -t R -j "${slices_id}_2" 2> /dev/null | grep -q . && break; sleep 0.05; done
+squeue -h -t R -j "${slices_id}_2" | grep -q . || fail "slice 2 never ran: $(squeue)"
+scancel "${slices_id}_2"
+for _ in $(seq 600); do squeue -h -j "${slices_id}_2" 2> /dev/null | grep -q . || break; sleep 0.1; done
+again=""
+if scontrol requeue "${slices_id}_2" 2> "$work/requeue.err"; then
+  # A requeued job waits a while before it may start again; no need here.
+  scontrol update JobId="${slices_id}_2" StartTime=now 2> /dev/null || true
+else
+  again=$(sbatch --parsable --array=2 "$(dirname "$program")/../share/velto022/slurm/velto022-slices.sbatch" \
+    "$program" "$work/out/requeued.png.job.json" 4)
+fi
+wait_for "$slices_id,$assemble_id${again:+,$again}"
+"$program" render "$picture" -s 12 -o "$work/single/requeued.png" > /dev/null
+[ -f "$work/out/requeued.png" ] || fail "no output after the slice ran again: $(cat "$work"/slurm-*.out | tail -5)"
+cmp -s "$work/out/requeued.png" "$work/single/requeued.png" || fail "the output after a requeue differs"
+[ ! -e "$work/out/requeued.png.parts" ] || fail "parts were left after the requeue: $(ls "$work/out/requeued.png.parts")"
 echo "slurm farm test passed"
