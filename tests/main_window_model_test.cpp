@@ -111,3 +111,35 @@ TEST_F(ModelFixture, SliderMovementRunsItsHandler)
     model.sliderMoved("tbWidth", 777);
     EXPECT_EQ(model.document.params.labelWidth.text, "777");
 }
+
+// Ctrl+S saves a picture with a name the user chose (Save As, or opened
+// from its file) again, whole; without one, or after the Save button's
+// snapshot, it writes a new snapshot.
+TEST_F(ModelFixture, SaveAfterSaveAsSavesTheNamedPictureAgain)
+{
+    model.FormCreate();
+    model.btnDrawClick("btnDraw");
+    const std::string first = model.save();
+    EXPECT_EQ(first.rfind(dir.file("velto022"), 0), 0u) << "no name was chosen: a snapshot";
+    const std::string named = dir.file("mine.png");
+    model.saveAs(named);
+    model.btnDrawClick("btnDraw");
+    const long before = dir.entryCount();
+    EXPECT_EQ(model.save(), named);
+    EXPECT_EQ(dir.entryCount(), before) << "Ctrl+S wrote another file";
+    EXPECT_FALSE(model.unsaved());
+    const std::string record = readFile(named + ".json");
+    model.btnDrawClick("btnDraw");
+    EXPECT_EQ(model.save(), named);
+    EXPECT_NE(readFile(named + ".json"), record) << "the named picture was not saved again";
+    // The Save button's snapshot takes its own name; Ctrl+S then goes on with snapshots.
+    clock.time.millisecond = 500;
+    const std::string snapshot = model.btnSaveClick();
+    EXPECT_NE(snapshot, named);
+    clock.time.millisecond = 501;
+    EXPECT_NE(model.save(), snapshot);
+    // Opened from its file, a picture is saved back to it.
+    model.openPicture(named);
+    model.btnDrawClick("btnDraw");
+    EXPECT_EQ(model.save(), named);
+}

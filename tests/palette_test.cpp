@@ -202,12 +202,12 @@ TEST(PaletteDraw, EveryDrawLandsWithinTheDeviationOfAColourAndEveryColourCanBeDr
 }
 
 // Without a palette, Random draws every picture as it did before palettes
-// were: the canvas and record of three Random passes of each style, as
-// programs before palettes made them.
+// were: the canvas and record (but for the version that made it) of three
+// Random passes of each style, as programs before palettes made them.
 TEST(PaletteDraw, WithoutAPaletteRandomDrawsAsBefore)
 {
-    const char* const expected[] = {"ef151b4a0968aa0e", "e2583f30b7ea1fd7", "2bbe3ed0c4552876", "c317f70ad5ec12a1",
-                                    "cafd41c43f193131"};
+    const char* const expected[] = {"e2a218fc4d5fd3d4", "76cfdc232069d4a5", "d574fe3a18d898d8", "f512ad1f409a9dcb",
+                                    "ab4a88bd58f5c647"};
     for (int style = 0; style < 5; ++style) {
         NoScreen screen;
         PictureDocument document(std::make_unique<SettingsInMemory>(), screen, 2);
@@ -217,7 +217,12 @@ TEST(PaletteDraw, WithoutAPaletteRandomDrawsAsBefore)
         for (int k = 0; k < 3; ++k) document.pass(PassKind::Random);
         TextHash hash;
         hash.add({reinterpret_cast<const char*>(document.draw.canvas.data()), Canvas::rowBytes * Canvas::size});
-        hash.add(recordToJson(document.record()));
+        // The record as it is, but for the version of the program that made it.
+        std::string record = recordToJson(document.record());
+        const std::size_t version = record.find("\"programVersion\"");
+        ASSERT_NE(version, std::string::npos);
+        record.erase(version, record.find('\n', version) - version);
+        hash.add(record);
         EXPECT_EQ(hash.hex(), expected[style]) << "style " << style;
     }
 }

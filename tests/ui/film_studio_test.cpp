@@ -253,3 +253,14 @@ TEST_F(WindowFixture, TheFilmStudioFilmsTheGrowingPaintingAtATypedSizeAndRenders
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
     EXPECT_EQ(readFile(film).substr(4, 4), "ftyp");
 }
+
+// The estimate is read out with what it says, in words without "(s)".
+TEST_F(WindowFixture, TheStudiosEstimateSaysWhatItIsInPlainWords)
+{
+    auto* studio = window.showTool<FilmStudio>("film");
+    ASSERT_NE(studio, nullptr);
+    auto* estimate = studio->findChild<QLabel*>("studioEstimate");
+    ASSERT_NE(estimate, nullptr);
+    EXPECT_FALSE(estimate->text().contains("(s)")) << estimate->text().toStdString();
+    EXPECT_EQ(estimate->accessibleName(), "Estimate: " + estimate->text());
+}

@@ -75,6 +75,11 @@ TEST_F(WindowFixture, AJobLeftAtCloseIsOfferedAndFinishesWithTheSameBytes)
         next.FormCreate();
         auto* resume = next.findChild<QPushButton*>("resumeKeptJobs");
         ASSERT_NE(resume, nullptr);
+        // In words, one job as one.
+        QStringList said;
+        for (const QLabel* label : next.findChild<QWidget*>("keptJobsOffer")->findChildren<QLabel*>())
+            said << label->text();
+        EXPECT_TRUE(said.contains("1 unfinished job was kept")) << said.join("|").toStdString();
         EXPECT_TRUE(std::filesystem::exists(velto::partPath(job, 0)));
         resume->click();
         ASSERT_TRUE(jobsDone(next));

@@ -41,7 +41,7 @@ FilmSettingsPanel::FilmSettingsPanel(QWidget* parent) : QWidget(parent)
     quality_->setToolTip(tr("Constant rate factor: lower is better and larger; 0 is lossless"));
     antiAlias_ = number(1, velto::maxAntiAlias, tr("Anti-aliasing"));
     antiAlias_->setPrefix(tr("AA "));
-    antiAlias_->setToolTip(tr("Each pixel the mean of K × K points: fine rings shimmer less, K × K times the work"));
+    antiAlias_->setToolTip(tr("Each pixel the mean of A × A points: fine rings shimmer less, A × A times the work"));
     perPass_ = number(0, 700, tr("Frames per pass"));
     perPass_->setSpecialValueText(tr("Finished picture"));
     perPass_->setSuffix(tr(" frames a pass"));

@@ -229,6 +229,7 @@ void FilmStudio::showEstimate()
 {
     if (!problem_.isEmpty()) {
         estimate_->setText(problem_);
+        estimate_->setAccessibleName(tr("Estimate: %1").arg(problem_));
         return;
     }
     const auto [width, height] = filmSize();
@@ -236,10 +237,13 @@ void FilmStudio::showEstimate()
     const int format = formatIndex(editor_.flight().settings);
     const double megabytes = pixels * bitsPerPixel[format] / 8 / 1e6;
     const double seconds = pixels * secondsPerPreviewPixel_;
-    estimate_->setText(
-        tr("%n frame(s), about %1 to render, about %2 MB", nullptr, static_cast<int>(previewPlan_.size()))
-            .arg(seconds < 90 ? tr("%1 s").arg(std::ceil(seconds)) : tr("%1 min").arg(std::ceil(seconds / 60)))
-            .arg(megabytes, 0, 'f', megabytes < 10 ? 1 : 0));
+    const auto frames = static_cast<int>(previewPlan_.size());
+    const QString time = seconds < 90 ? tr("%1 s").arg(std::ceil(seconds)) : tr("%1 min").arg(std::ceil(seconds / 60));
+    const QString size = QString::number(megabytes, 'f', megabytes < 10 ? 1 : 0);
+    estimate_->setText(frames == 1 ? tr("1 frame, about %1 to render, about %2 MB").arg(time, size)
+                                   : tr("%1 frames, about %2 to render, about %3 MB").arg(frames).arg(time, size));
+    // A screen reader says what the estimate is, not only that it is one.
+    estimate_->setAccessibleName(tr("Estimate: %1").arg(estimate_->text()));
 }
 
 void FilmStudio::pictureChanged()

@@ -107,6 +107,15 @@ std::string MainWindowModel::btnSaveClick()
     createFolder(folderOf(snapshotBase_));
     const std::string png = document.saveUnderNewName(snapshotBase_ + snapshotTimestamp(clock_.now()));
     remember(png);
+    chosenName_ = false;
+    return png;
+}
+
+std::string MainWindowModel::save()
+{
+    if (!chosenName_ || currentFile_.empty()) return btnSaveClick();
+    const std::string png = currentFile_;
+    saveAs(png);
     return png;
 }
 
@@ -119,6 +128,7 @@ void MainWindowModel::saveAs(const std::string& png)
 void MainWindowModel::openPicture(const std::string& path)
 {
     otherFile_ = currentFile_;
+    otherChosen_ = chosenName_;
     document.open(path);
     remember(path);
 }
@@ -126,6 +136,7 @@ void MainWindowModel::openPicture(const std::string& path)
 void MainWindowModel::adoptPicture(OpenedPicture& picture, const std::string& path)
 {
     otherFile_ = currentFile_;
+    otherChosen_ = chosenName_;
     document.adopt(picture);
     remember(path);
 }
@@ -134,14 +145,20 @@ void MainWindowModel::undo()
 {
     const bool leaving = document.undoLeavesOpenedPicture();
     document.undo();
-    if (leaving) std::swap(currentFile_, otherFile_);
+    if (leaving) {
+        std::swap(currentFile_, otherFile_);
+        std::swap(chosenName_, otherChosen_);
+    }
 }
 
 void MainWindowModel::redo()
 {
     const bool returning = document.redoReturnsToOpenedPicture();
     document.redo();
-    if (returning) std::swap(currentFile_, otherFile_);
+    if (returning) {
+        std::swap(currentFile_, otherFile_);
+        std::swap(chosenName_, otherChosen_);
+    }
 }
 
 PictureDocument::ExportPlan MainWindowModel::planExport(int scale, int dotsPerInch)

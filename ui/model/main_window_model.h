@@ -51,6 +51,11 @@ public:
     std::string btnSaveClick();
     // Save As: the picture under the name the user chose, replacing it.
     void saveAs(const std::string& png);
+    // Save (Ctrl+S): once the picture has a name the user chose (Save As, or
+    // opened from a file) that picture again, its PNG, .ini and .json
+    // replaced whole; else a new snapshot, as the Save button writes.
+    // Returns the PNG written.
+    std::string save();
     void buttonSetFadeClick();
     void Button3Click();
     // A movement notification of the slider named sliderName.
@@ -114,7 +119,9 @@ private:
     std::string settingsPath_;
     std::string currentFile_;  // the picture's PNG once saved or opened
     std::string untitled_;     // the title of a picture with no file of its own (the last unsaved, one from a code)
-    std::string otherFile_;    // the file of the picture on the other side of an opening
+    bool chosenName_ = false;  // currentFile_ is a name the user chose, not a snapshot's
+    bool otherChosen_ = false;
+    std::string otherFile_;  // the file of the picture on the other side of an opening
     std::uint64_t savedRevision_ = 0;
     std::string snapshotBase_;
     WindowHost& host_;

@@ -41,10 +41,12 @@ void MainWindowModel::remember(const std::string& path)
                                                                          : "";
     if (!untitled_.empty()) {
         currentFile_.clear();
+        chosenName_ = false;
         savedRevision_ = neverSaved;
         return;
     }
     currentFile_ = png;
+    chosenName_ = true;
     savedRevision_ = document.revision();
     recent.add(png);
 }

@@ -16,7 +16,10 @@ class PictureCommands {
 public:
     explicit PictureCommands(PictureHost host) : host_(std::move(host)) {}
 
+    // Ctrl+S: the named picture again, or a new snapshot.
     void save();
+    // The Save button: always a new timestamped snapshot.
+    void saveSnapshot();
     void saveAs();
     void showSaved(const std::string& png);
     void exportLarge();

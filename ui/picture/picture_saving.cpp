@@ -9,6 +9,11 @@
 
 void PictureCommands::save()
 {
+    showSaved(host_.model.save());
+}
+
+void PictureCommands::saveSnapshot()
+{
     showSaved(host_.model.btnSaveClick());
 }
 

@@ -16,7 +16,7 @@ void MainWindow::connectButtons()
         {ui_->btnDraw, [this] { model_.btnDrawClick("btnDraw"); }},
         {ui_->btnRandom, [this] { model_.btnDrawClick("btnRandom"); }},
         {ui_->btnClear, [this] { model_.btnDrawClick("btnClear"); }},
-        {ui_->btnSave, [this] { picture_->save(); }},
+        {ui_->btnSave, [this] { picture_->saveSnapshot(); }},
         {ui_->buttonSetFade, [this] { model_.buttonSetFadeClick(); }},
         {ui_->Button3, [this] { model_.Button3Click(); }},
         {ui_->btnResetOrigin, [this] { model_.btnResetOriginClick(); }},

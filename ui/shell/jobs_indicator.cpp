@@ -56,7 +56,8 @@ void JobsIndicator::offerKeptJobs()
     const auto kept = static_cast<int>(jobs_.keptFiles().size());
     if (kept == 0) return;
     showOfferBar(
-        picture_, "keptJobsOffer", tr("Unfinished jobs"), tr("%n unfinished job(s) were kept", "", kept),
+        picture_, "keptJobsOffer", tr("Unfinished jobs"),
+        kept == 1 ? tr("1 unfinished job was kept") : tr("%1 unfinished jobs were kept").arg(kept),
         {{"resumeKeptJobs", tr("Resume"), tr("Goes on with the jobs left unfinished when the program last closed"),
           [this] { jobs_.resumeKept(); }},
          {"discardKeptJobs", tr("Discard"), tr("Gives up the jobs left unfinished and removes what they made"),
