@@ -17,7 +17,7 @@ QString stateText(JobQueue::State state)
 {
     switch (state) {
     case JobQueue::State::Queued:
-        return QObject::tr("Waiting");
+        return QObject::tr("Queued");
     case JobQueue::State::Running:
         return QObject::tr("Running");
     case JobQueue::State::Paused:

@@ -138,7 +138,9 @@ void JobQueue::onProgress(int permille)
 {
     const int row = runningRow();
     if (row < 0) return;
-    entries_[row].done = permille / 1000.0;
+    // The share of the whole job finished: a resumed run counts its kept
+    // parts again from the start, which must not take the share back.
+    entries_[row].done = std::max(entries_[row].done, permille / 1000.0);
     emit changed();
 }
 

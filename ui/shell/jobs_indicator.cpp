@@ -42,7 +42,7 @@ void JobsIndicator::update()
     if (pending == 0) return;
     const int running = jobs_.runningRow();
     const QString text =
-        running < 0 ? tr("Jobs: %1 waiting").arg(pending)
+        running < 0 ? tr("Jobs: %1 not running").arg(pending)
                     : tr("Jobs: %1, %2%").arg(pending).arg(static_cast<int>(jobs_.entries()[running].done * 100));
     button_->setText(text);
     button_->setAccessibleName(text);
