@@ -8,7 +8,10 @@ source "$root/scripts/compiler-cache.sh"
 # CI builds (CI set) treat warnings as errors.
 werror=OFF
 [ -z "${CI:-}" ] || werror=ON
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVELTO_WERROR="$werror" \
+# Building only to run the window needs no test libraries (VELTO_DEPS=run).
+testing=ON
+[ "${VELTO_DEPS:-all}" != run ] || testing=OFF
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DVELTO_WERROR="$werror" -DBUILD_TESTING="$testing" \
   "${cache_launcher[@]}" > /dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
