@@ -85,7 +85,9 @@ def main():
         if result.returncode != 0:
             fail('assemble failed: ' + result.stderr)
         if (work / 'print.png').read_bytes() != (work / 'one.png').read_bytes():
-            fail('the output made on Dask differs from one process\'s')
+            sizes = [(work / name).stat().st_size for name in ('print.png', 'one.png')]
+            fail(f'the output made on Dask differs from one process\'s (sizes {sizes}; slices said: '
+                 f'{[future.result() for future in futures]!r}; assemble said: {result.stdout.strip()!r})')
         print('dask engine test passed')
     finally:
         if cluster is not None:
