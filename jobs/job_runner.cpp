@@ -150,6 +150,14 @@ bool assembleJob(const Job& job, const JobRun& run)
     return assembleHeld(job, run, PartCheck(job));
 }
 
+int madePartCount(const Job& job)
+{
+    const PartCheck check(job);
+    int made = 0;
+    for (int part = 0; part < partCount(job); ++part) made += check.madeByJob(part);
+    return made;
+}
+
 void discardJobParts(const Job& job)
 {
     const PartCheck check(job);

@@ -69,6 +69,10 @@ bool outputAlreadyMade(const Job& job);
 // after making it left are removed.
 bool keepMadeOutput(const Job& job);
 
+// How many of the job's parts are in place with labels naming it: what
+// discarding it would remove.
+int madePartCount(const Job& job);
+
 // Removes the parts a job left (a job given up): only files whose labels
 // name this job, and the parts folder once empty; never a folder of frames
 // the user named, nor anything else in it.

@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
@@ -98,4 +99,51 @@ TEST_F(WindowFixture, AJobLeftAtCloseIsOfferedAndFinishesWithTheSameBytes)
     third.FormCreate();
     EXPECT_EQ(third.findChild<QPushButton*>("resumeKeptJobs"), nullptr) << "a finished job was offered again";
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// Cancel and Discard say what they remove and ask once; kept, nothing goes.
+TEST_F(WindowFixture, CancelAndDiscardAskFirstAndKeepTheJobUnlessTold)
+{
+    for (int pass = 0; pass < 3; ++pass) window.model().btnDrawClick("btnRandom");
+    answerExport(10);
+    window.picture().exportLarge();
+    const velto::Job job = window.jobs().entries()[0].job;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(velto::partPath(job, 0)); }, 120000));
+    window.jobs().pause(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.jobs().entries()[0].state == JobQueue::State::Paused; }, 120000));
+    auto* list = window.showTool<JobsWindow>("jobs");
+    list->findChild<QTableWidget*>()->selectRow(0);
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : list->findChildren<QPushButton*>())
+        if (button->text() == "&Cancel") cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    answerQuestion("Keep job");
+    cancel->click();
+    EXPECT_EQ(window.jobs().entries()[0].state, JobQueue::State::Paused);
+    EXPECT_TRUE(std::filesystem::exists(velto::partPath(job, 0)));
+    answerQuestion("Cancel job");
+    cancel->click();
+    EXPECT_EQ(window.jobs().entries()[0].state, JobQueue::State::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(velto::partPath(job, 0)));
+}
+
+TEST_F(WindowFixture, DiscardingKeptJobsAsksAndKeepsThemUnlessTold)
+{
+    for (int pass = 0; pass < 3; ++pass) window.model().btnDrawClick("btnRandom");
+    answerExport(10);
+    window.picture().exportLarge();
+    const velto::Job job = window.jobs().entries()[0].job;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(velto::partPath(job, 0)); }, 120000));
+    window.close();
+    MainWindow next{dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; }};
+    next.FormCreate();
+    const auto discard = [&] { return next.findChild<QPushButton*>("discardKeptJobs"); };
+    ASSERT_NE(discard(), nullptr);
+    answerQuestion("Keep them");
+    discard()->click();
+    EXPECT_TRUE(std::filesystem::exists(velto::partPath(job, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return discard() != nullptr; }, 60000)) << "the offer went";
+    answerQuestion("Discard");
+    discard()->click();
+    EXPECT_FALSE(std::filesystem::exists(velto::partPath(job, 0)));
 }

@@ -126,7 +126,10 @@ TEST_F(WindowFixture, DrawingGoesOnDuringAnExportAndACancelledOneLeavesNoFile)
     auto* list = window.showTool<JobsWindow>("jobs");
     list->table()->selectRow(0);
     for (QPushButton* button : list->findChildren<QPushButton*>())
-        if (button->text() == "&Cancel") button->click();
+        if (button->text() == "&Cancel") {
+            answerQuestion("Cancel job");
+            button->click();
+        }
     ASSERT_TRUE(jobsDone(window));
     EXPECT_EQ(window.jobs().entries()[0].state, JobQueue::State::Cancelled);
     EXPECT_EQ(dir.entryCount(), before);

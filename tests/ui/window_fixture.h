@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QMenu>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -135,5 +137,16 @@ inline void answerExport(int scale)
         ask->findChild<QSpinBox*>()->setValue(scale);
         EXPECT_TRUE(ask->estimate().startsWith(QString("%1 × %1 pixels").arg(700 * scale)));
         ask->accept();
+    });
+}
+
+// Answers the question box up next with the button of this text.
+inline void answerQuestion(const QString& button)
+{
+    whenModal<QMessageBox>([button](QMessageBox* ask) {
+        for (QAbstractButton* choice : ask->buttons())
+            if (choice->text() == button) return choice->click();
+        ADD_FAILURE() << "no button " << button.toStdString();
+        ask->reject();
     });
 }

@@ -1,10 +1,13 @@
 #include "ui/jobs/jobs_window.h"
 
+#include "jobs/job_runner.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -143,9 +146,23 @@ void JobsWindow::resumeSelected()
     queue_.resume(selectedRow());
 }
 
+// Cancel says what it will remove, once, and keeps the job unless told.
 void JobsWindow::cancelSelected()
 {
-    queue_.cancel(selectedRow());
+    const int row = selectedRow();
+    if (row < 0) return;
+    const velto::Job& job = queue_.entries()[static_cast<std::size_t>(row)].job;
+    const int made = velto::madePartCount(job);
+    QMessageBox ask(QMessageBox::Question, tr("Cancel the job?"), tr("Cancel “%1”?").arg(JobQueue::title(job)),
+                    QMessageBox::NoButton, this);
+    ask.setInformativeText(made == 0 ? tr("It has made nothing yet.")
+                           : made == 1
+                               ? tr("The 1 part it has made is removed; no other file is touched.")
+                               : tr("The %1 parts it has made are removed; no other file is touched.").arg(made));
+    QPushButton* cancel = ask.addButton(tr("Cancel job"), QMessageBox::DestructiveRole);
+    ask.setDefaultButton(ask.addButton(tr("Keep job"), QMessageBox::RejectRole));
+    ask.exec();
+    if (ask.clickedButton() == cancel) queue_.cancel(row);
 }
 
 void JobsWindow::moveSelectedUp()

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 
 JobsIndicator::JobsIndicator(JobQueue& jobs, QWidget* picture, Hooks hooks)
@@ -61,6 +62,24 @@ void JobsIndicator::offerKeptJobs()
         {{"resumeKeptJobs", tr("Resume"), tr("Goes on with the jobs left unfinished when the program last closed"),
           [this] { jobs_.resumeKept(); }},
          {"discardKeptJobs", tr("Discard"), tr("Gives up the jobs left unfinished and removes what they made"),
-          [this] { jobs_.discardKept(); }}},
+          [this] { discardKeptJobs(); }}},
         -48);
+}
+
+// Discard says what it will remove, once, and keeps the jobs unless told.
+void JobsIndicator::discardKeptJobs()
+{
+    const auto kept = static_cast<int>(jobs_.keptFiles().size());
+    QMessageBox ask(QMessageBox::Question, tr("Discard the unfinished jobs?"),
+                    kept == 1 ? tr("Discard the unfinished job?") : tr("Discard the %1 unfinished jobs?").arg(kept),
+                    QMessageBox::NoButton, picture_->window());
+    ask.setInformativeText(tr("What they made so far is removed; other files, and other jobs' files, are left "
+                              "alone."));
+    QPushButton* discard = ask.addButton(tr("Discard"), QMessageBox::DestructiveRole);
+    ask.setDefaultButton(ask.addButton(tr("Keep them"), QMessageBox::RejectRole));
+    ask.exec();
+    if (ask.clickedButton() == discard)
+        jobs_.discardKept();
+    else
+        offerKeptJobs();  // the offer stays
 }

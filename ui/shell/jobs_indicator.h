@@ -28,6 +28,7 @@ public:
 
 private:
     void update();
+    void discardKeptJobs();
 
     JobQueue& jobs_;
     QWidget* picture_;
