@@ -22,6 +22,8 @@ import yaml
 
 PROGRAM, TEMPLATES = sys.argv[1], pathlib.Path(sys.argv[2])
 SLICES = 4
+# The key Kubernetes gives an object's desired state; the manifest's format fixes it.
+JOB_BODY = 'spec'
 
 
 def fail(message):
@@ -41,10 +43,11 @@ def killed_part_way(command, env, parts_folder):
     before = len(list(parts_folder.glob('*.png'))) if parts_folder.exists() else 0
     task = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 120
-    while task.poll() is None and time.monotonic() < deadline:
-        if parts_folder.exists() and len(list(parts_folder.glob('*.png'))) > before:
-            break
+    made_one = lambda: parts_folder.exists() and len(list(parts_folder.glob('*.png'))) > before
+    while task.poll() is None and not made_one() and time.monotonic() < deadline:
         time.sleep(0.01)
+    if not made_one():
+        fail(f'the task made no part within two minutes: {command}')
     task.send_signal(signal.SIGKILL)
     task.wait()
 
@@ -76,18 +79,18 @@ def kubernetes(work, path_env):
         VELTO_JOB=str(job), VELTO_SLICES=str(SLICES), VELTO_IMAGE='velto022:test')))
     documents = filled('/shared/x.job.json')
     slices, assemble = documents
-    spec = slices['spec']
-    if spec['completionMode'] != 'Indexed' or spec['completions'] != SLICES:
-        fail(f'kubernetes: the slices Job is not Indexed with {SLICES} completions: {spec}')
+    indexed = slices[JOB_BODY]
+    if indexed['completionMode'] != 'Indexed' or indexed['completions'] != SLICES:
+        fail(f'kubernetes: the slices Job is not Indexed with {SLICES} completions: {indexed}')
     for key in ('parallelism', 'backoffLimitPerIndex'):
-        if not isinstance(spec.get(key), int):
+        if not isinstance(indexed.get(key), int):
             fail(f'kubernetes: the slices Job has no {key}')
     for document in documents:
-        pod = document['spec']['template']['spec']
+        pod = document[JOB_BODY]['template'][JOB_BODY]
         mounts = pod['containers'][0]['volumeMounts']
         if pod['volumes'][0]['name'] != mounts[0]['name']:
             fail('kubernetes: a Job does not mount the shared volume')
-    container = lambda document: document['spec']['template']['spec']['containers'][0]['command']
+    container = lambda document: document[JOB_BODY]['template'][JOB_BODY]['containers'][0]['command']
     if container(slices)[-3:] != ['--index-from', 'JOB_COMPLETION_INDEX', str(SLICES)]:
         fail(f'kubernetes: the pod does not take its slice from JOB_COMPLETION_INDEX: {container(slices)}')
     if container(assemble)[:2] != ['velto022', 'assemble']:

@@ -42,17 +42,17 @@ ActionTable::ActionTable(QWidget* window) : QObject(window), window_(window)
     qApp->installEventFilter(this);
 }
 
-QAction* ActionTable::add(ActionSpec spec)
+QAction* ActionTable::add(ActionEntry entry)
 {
-    auto* action = new QAction(spec.text, window_);
-    action->setObjectName(spec.id);
-    action->setShortcuts(spec.keys);
+    auto* action = new QAction(entry.text, window_);
+    action->setObjectName(entry.id);
+    action->setShortcuts(entry.keys);
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, window_, spec.trigger);
+    connect(action, &QAction::triggered, window_, entry.trigger);
     window_->addAction(action);
-    actions_[spec.id] = action;
-    order_.push_back(spec.id);
-    specs_.push_back(std::move(spec));
+    actions_[entry.id] = action;
+    order_.push_back(entry.id);
+    entries_.push_back(std::move(entry));
     return action;
 }
 
@@ -71,8 +71,8 @@ QAction* ActionTable::action(const QString& id) const
 
 void ActionTable::updateEnabled() const
 {
-    for (const ActionSpec& spec : specs_)
-        if (spec.enabled) actions_.at(spec.id)->setEnabled(spec.enabled());
+    for (const ActionEntry& entry : entries_)
+        if (entry.enabled) actions_.at(entry.id)->setEnabled(entry.enabled());
 }
 
 void ActionTable::addSubmenuTo(QMenu* parent, const Submenu& submenu) const
@@ -94,8 +94,8 @@ void ActionTable::fillMenuBar(QMenuBar* bar, const QList<std::pair<QString, QStr
         menu->setObjectName("menu" + name);
         // In the order they were declared, submenus among the actions.
         for (const QString& id : order_) {
-            for (const ActionSpec& spec : specs_)
-                if (spec.id == id && spec.menu == name) menu->addAction(actions_.at(spec.id));
+            for (const ActionEntry& entry : entries_)
+                if (entry.id == id && entry.menu == name) menu->addAction(actions_.at(entry.id));
             for (const Submenu& submenu : submenus_)
                 if (submenu.id == id && submenu.menu == name) addSubmenuTo(menu, submenu);
         }

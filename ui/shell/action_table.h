@@ -17,7 +17,7 @@ class QWidget;
 
 // One command of a window, declared once: what it says, its shortcuts, the
 // menu bar's menu it is in, what it does and when it may be done.
-struct ActionSpec {
+struct ActionEntry {
     QString id;
     QString text;
     QList<QKeySequence> keys;
@@ -26,7 +26,7 @@ struct ActionSpec {
     std::function<bool()> enabled = {};  // none: always
 };
 
-// A window's commands, each made once from its spec: a QAction on the window
+// A window's commands, each made once from its entry: a QAction on the window
 // whose shortcuts reach it wherever the focus is inside the window (a text
 // field keeps only the editing keys it is using: Undo while it has something
 // to undo, copying while text is selected, pasting), and its place in the
@@ -35,14 +35,14 @@ class ActionTable : public QObject {
 public:
     explicit ActionTable(QWidget* window);
 
-    QAction* add(ActionSpec spec);
+    QAction* add(ActionEntry entry);
     // A submenu filled anew each time it opens (Open Recent).
     void addSubmenu(const QString& id, const QString& text, const QString& menu, std::function<void(QMenu*)> fill);
 
     QAction* action(const QString& id) const;
-    const std::vector<ActionSpec>& specs() const { return specs_; }
+    const std::vector<ActionEntry>& entries() const { return entries_; }
 
-    // Each action enabled as its spec says.
+    // Each action enabled as its entry says.
     void updateEnabled() const;
     // The menu bar: the menus in the order given, as (menu, title with its
     // mnemonic), each holding its actions and submenus in the table's order.
@@ -62,7 +62,7 @@ private:
     bool isShortcut(const QKeySequence& keys) const;
 
     QWidget* window_;
-    std::vector<ActionSpec> specs_;
+    std::vector<ActionEntry> entries_;
     std::vector<Submenu> submenus_;
     std::map<QString, QAction*> actions_;
     std::vector<QString> order_;  // actions' and submenus' ids, as declared
