@@ -70,6 +70,70 @@ QWidget* focusedControl()
 
 }  // namespace
 
+TEST_F(WindowFixture, ShortcutsUndoAndRedoThePictureAndPanel)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    const QImage drawn = widget<QWidget>("Image1")->grab().toImage();
+    const QString width = text("labelWidth");
+    // A Random draw may put its ring off the picture; the next one will not.
+    QImage randomised = drawn;
+    for (int tries = 0; tries < 10 && randomised == drawn; ++tries) {
+        if (tries > 0) QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+        randomised = widget<QWidget>("Image1")->grab().toImage();
+    }
+    ASSERT_NE(randomised, drawn);
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), drawn);
+    EXPECT_EQ(text("labelWidth"), width);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), randomised);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(widget<QWidget>("Image1")->grab().toImage(), randomised);
+    EXPECT_TRUE(reported.isEmpty());
+}
+
+// The panel's right-click and a Shift+right-click on the picture open the
+// program's menu, its shortcuts beside its items; a plain right-click on the
+// picture still only re-centres.
+TEST_F(WindowFixture, TheMenuOffersDrawingHistoryFilesAndAbout)
+{
+    const QStringList expected = programMenu;
+    const MenuItems panel = menuShownBy([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 600), window.mapToGlobal(QPoint(20, 600)));
+        QApplication::sendEvent(widget<QWidget>("labelWidth"), &event);
+    });
+    EXPECT_EQ(panel.items, expected);
+    EXPECT_EQ(panel.enabled, QList<bool>({true, true, true, true, true, false, false, true, false, true, true, true,
+                                          true, true, true, true, true, true, true}));  // nothing recent yet
+    const MenuItems picture = menuShownBy([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), window.mapToGlobal(QPoint(300, 300)),
+                                Qt::ShiftModifier);
+        QApplication::sendEvent(widget<QWidget>("Image1"), &event);
+    });
+    EXPECT_EQ(picture.items, expected);
+    const std::string offset = window.model().document.params.labelXOffset.text;
+    EXPECT_EQ(offset, "0");
+}
+
+// Draw, Random and Clear have shortcuts that run them as their buttons do.
+TEST_F(WindowFixture, ShortcutsDrawRandomAndClear)
+{
+    const std::uint32_t start = generatorState();
+    QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(generatorState(), afterPasses(start, 1));
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_NE(text("labelWidth"), "500");
+    window.model().document.params.tbBGColor.setPosition(90);
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(window.model().document.draw.colorPlanes.at(0, 10, 10), 90);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
 TEST_F(WindowFixture, TheMenuBarHoldsEveryCommandOfTheTableWithItsShortcuts)
 {
     auto* bar = window.findChild<QMenuBar*>();
@@ -82,13 +146,13 @@ TEST_F(WindowFixture, TheMenuBarHoldsEveryCommandOfTheTableWithItsShortcuts)
         for (QAction* action : menu->actions())
             if (!action->menu()) inBar << action->objectName();
     QStringList declared;
-    for (const ActionSpec& spec : window.actions().specs()) {
-        QAction* action = window.actions().action(spec.id);
-        ASSERT_NE(action, nullptr) << spec.id.toStdString();
-        EXPECT_EQ(action->shortcuts(), spec.keys) << spec.id.toStdString();
-        EXPECT_EQ(action->text(), spec.text);
-        if (!spec.menu.isEmpty()) declared << spec.id;
-        EXPECT_EQ(inBar.contains(spec.id), !spec.menu.isEmpty()) << spec.id.toStdString();
+    for (const ActionEntry& entry : window.actions().entries()) {
+        QAction* action = window.actions().action(entry.id);
+        ASSERT_NE(action, nullptr) << entry.id.toStdString();
+        EXPECT_EQ(action->shortcuts(), entry.keys) << entry.id.toStdString();
+        EXPECT_EQ(action->text(), entry.text);
+        if (!entry.menu.isEmpty()) declared << entry.id;
+        EXPECT_EQ(inBar.contains(entry.id), !entry.menu.isEmpty()) << entry.id.toStdString();
     }
     inBar.sort();
     declared.sort();

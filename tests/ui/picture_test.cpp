@@ -229,3 +229,67 @@ TEST_F(WindowFixture, APictureCodeIsCopiedPastedAndExportedAsAQrCodeARealReaderR
     EXPECT_TRUE(reported.front().contains("too long for a QR code")) << reported.front().toStdString();
     EXPECT_FALSE(std::filesystem::exists(dir.file("long.png")));
 }
+
+// The title names the picture once it has a file, with a mark while it has
+// unsaved draws; Save says briefly where the picture went.
+TEST_F(WindowFixture, TheTitleNamesThePictureAndSaveSaysWhereItWent)
+{
+    EXPECT_EQ(window.windowTitle(), "Velto022");
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    EXPECT_EQ(window.windowTitle(), "Velto022");  // no file yet: as it always was
+    QTest::mouseClick(widget<QPushButton>("btnSave"), Qt::LeftButton);
+    const QString png = QDir(QString::fromStdString(dir.path().string())).entryList({"*.png"}, QDir::Files).first();
+    EXPECT_EQ(window.windowTitle(), png + "[*] — Velto022");
+    EXPECT_FALSE(window.isWindowModified());
+    auto* message = window.findChild<QLabel*>("savedMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(message->text().contains(png));
+    QTest::mouseClick(widget<QPushButton>("btnDraw"), Qt::LeftButton);
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+// Pictures saved are offered again after a restart, and a picture left
+// unsaved at close comes back exactly as the last unsaved picture.
+TEST_F(WindowFixture, RecentAndLastUnsavedPicturesOutliveTheWindow)
+{
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("btnSave"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("btnRandom"), Qt::LeftButton);
+    const velto::Canvas& canvas = window.model().document.draw.canvas;
+    const std::vector<std::uint8_t> unsaved(canvas.data(),
+                                            canvas.data() + velto::Canvas::rowBytes * velto::Canvas::size);
+    const std::uint32_t state = generatorState();
+    window.close();
+
+    MainWindow next{dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; }};
+    next.FormCreate();
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_EQ(next.model().recent.paths().size(), 1u);
+    ASSERT_TRUE(next.model().lastUnsaved().has_value());
+    // Offered at once, over the picture.
+    auto* offer = next.findChild<QFrame*>("unsavedOffer");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->isVisible());
+    QTest::mouseClick(next.findChild<QPushButton*>("openUnsaved"), Qt::LeftButton);
+    const velto::Canvas& reopened = next.model().document.draw.canvas;
+    EXPECT_TRUE(std::equal(unsaved.begin(), unsaved.end(), reopened.data()));
+    EXPECT_EQ(next.model().document.draw.generator.randomState, state);
+    // Still unsaved, with no file of its own.
+    EXPECT_EQ(next.windowTitle(), "Last unsaved picture[*] — Velto022");
+    EXPECT_TRUE(next.isWindowModified());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !next.findChild<QFrame*>("unsavedOffer"); }, 60000));
+    next.close();
+
+    // Discarded, it is gone for good.
+    MainWindow third{dir.file("velto022"), [this](QWidget*, const QString& text) { reported << text; }};
+    third.FormCreate();
+    auto* discard = third.findChild<QPushButton*>("discardUnsaved");
+    ASSERT_NE(discard, nullptr);
+    discard->click();
+    EXPECT_FALSE(third.model().lastUnsaved().has_value());
+    EXPECT_EQ(third.windowTitle(), "Velto022");
+    EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
