@@ -34,22 +34,27 @@ bool runPartsHeld(const Job& job, PartRange parts, const JobRun& run, const Part
     return makeBands(job, parts, run, check);
 }
 
+// Only what this job made goes: its labels name it.
+void discardParts(const Job& job, const PartCheck& check)
+{
+    std::error_code error;
+    for (int part = 0; part < partCount(job); ++part)
+        if (check.madeByJob(part)) std::filesystem::remove(partPath(job, part), error);
+    if (partsFolder(job) != job.output + ".parts") return;  // the user's folder
+    std::filesystem::remove(finishedVideoPath(job), error);
+    std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
+}
+
 // The video from the frames in the parts folder, into the parts folder
 // (kept there whole when a run before made it), then moved to the output.
-bool encodeVideo(const Job& job, const FilmWork& film, const JobRun& run)
+bool encodeVideo(const Job& job, const JobRun& run)
 {
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
     std::error_code error;
-    if (!std::filesystem::exists(finishedVideoPath(job), error)) {
-        FilmTarget target;
-        target.path = finishedVideoPath(job);
-        target.framesPerSecond = film.framesPerSecond;
-        target.quality = film.quality;
-        target.sound = film.sound;
-        target.job = jobHash(job);
-        if (!encodeFrameFolder(partsFolder(job), target, share.part(0, 1), &stop)) return false;
-    }
+    if (!std::filesystem::exists(finishedVideoPath(job), error) &&
+        !encodeFrameFolder(partsFolder(job), finishedVideoTarget(job), share.part(0, 1), &stop))
+        return false;
     moveFinishedVideo(job);
     return true;
 }
@@ -71,7 +76,7 @@ bool assembleHeld(const Job& job, const JobRun& run, const PartCheck& check)
         return true;
     }
     if (film) {
-        if (!outputIsJobsVideo(job) && !encodeVideo(job, *film, run)) return false;
+        if (!outputIsJobsVideo(job) && !encodeVideo(job, run)) return false;
     } else {
         // The join checks each part's data as it copies it.
         check.requireLabelled();
@@ -79,7 +84,7 @@ bool assembleHeld(const Job& job, const JobRun& run, const PartCheck& check)
         for (int part = 0; part < partCount(job); ++part) parts.push_back(partPath(job, part));
         joinPieces(parts, job.output, JoinMethod::Copy, job.picture, render->dotsPerInch);
     }
-    discardJobParts(job);
+    discardParts(job, check);
     return true;
 }
 
@@ -160,14 +165,7 @@ int madePartCount(const Job& job)
 
 void discardJobParts(const Job& job)
 {
-    const PartCheck check(job);
-    std::error_code error;
-    // Only what this job made: its labels name it.
-    for (int part = 0; part < partCount(job); ++part)
-        if (check.madeByJob(part)) std::filesystem::remove(partPath(job, part), error);
-    if (partsFolder(job) != job.output + ".parts") return;  // the user's folder
-    std::filesystem::remove(finishedVideoPath(job), error);
-    std::filesystem::remove(partsFolder(job), error);  // only when nothing else is in it
+    discardParts(job, PartCheck(job));
 }
 
 bool outputAlreadyMade(const Job& job)
@@ -181,7 +179,7 @@ AssemblyEnd assembleWhenComplete(const Job& job, const JobRun& run)
         const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
         const PartCheck check(job);
         if (madeAlready(job, check)) {
-            discardJobParts(job);
+            discardParts(job, check);
             return {Assembly::AlreadyMade};
         }
         // A random batch's pictures are its output: none to put together.
@@ -196,8 +194,9 @@ AssemblyEnd assembleWhenComplete(const Job& job, const JobRun& run)
 bool keepMadeOutput(const Job& job)
 {
     const OutputLock lock = lockOutput(job, OutputLock::Use::Alone);
-    if (!outputAlreadyMade(job)) return false;
-    discardJobParts(job);
+    const PartCheck check(job);
+    if (!madeAlready(job, check)) return false;
+    discardParts(job, check);
     return true;
 }
 
@@ -211,7 +210,7 @@ bool runJob(const Job& job, const JobRun& run)
         removeStaleTemporaries(std::filesystem::path(job.output).parent_path().string());
         removeStaleTemporaries(partsFolder(job));
         if (madeAlready(job, check)) {
-            discardJobParts(job);
+            discardParts(job, check);
             return true;
         }
     }

@@ -102,12 +102,7 @@ bool makeVideoFrames(const Job& job, const JobRun& run, const PartCheck& check)
     const auto& work = std::get<FilmWork>(job.work);
     std::atomic<bool> stop{false};
     ShareProgress share(run, stop);
-    FilmTarget target;
-    target.path = finishedVideoPath(job);
-    target.framesPerSecond = work.framesPerSecond;
-    target.quality = work.quality;
-    target.sound = work.sound;
-    target.job = jobHash(job);
+    FilmTarget target = finishedVideoTarget(job);
     target.partsFolder = partsFolder(job);
     refuseForeignFiles(job, {0, partCount(job)}, run, check);
     return writeFilm(check.passes(), work.plan, 0, work.plan.size(),

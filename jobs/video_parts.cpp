@@ -19,6 +19,18 @@ std::string finishedVideoPath(const Job& job)
     return (std::filesystem::path(partsFolder(job)) / ("film_" + jobHash(job) + ending)).string();
 }
 
+FilmTarget finishedVideoTarget(const Job& job)
+{
+    const auto& film = std::get<FilmWork>(job.work);
+    FilmTarget target;
+    target.path = finishedVideoPath(job);
+    target.framesPerSecond = film.framesPerSecond;
+    target.quality = film.quality;
+    target.sound = film.sound;
+    target.job = jobHash(job);
+    return target;
+}
+
 void moveFinishedVideo(const Job& job)
 {
     const std::string video = finishedVideoPath(job);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "film/film_output.h"
 #include "jobs/job.h"
 
 #include <string>
@@ -14,6 +15,10 @@ namespace velto {
 // "<parts folder>/film_<job hash>.<the output's ending>": named after the
 // job, so that no other job's video is taken for it.
 std::string finishedVideoPath(const Job& job);
+
+// Where a video job's encoder writes: the finished video in the parts
+// folder, at the film's rate, quality and sound, labelled with the job.
+FilmTarget finishedVideoTarget(const Job& job);
 
 // Moves the finished video to the output.
 void moveFinishedVideo(const Job& job);

@@ -34,11 +34,16 @@ std::int64_t distance(const PassValues& v, int i, int j)
 {
     const Field field(v);
     switch (v.style) {
-    case 1: return field.ringDistance<1, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
-    case 2: return field.ringDistance<2, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
-    case 3: return field.ringDistance<3, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
-    case 4: return field.ringDistance<4, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
-    default: return field.ringDistance<0, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    case 1:
+        return field.ringDistance<1, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    case 2:
+        return field.ringDistance<2, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    case 3:
+        return field.ringDistance<3, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    case 4:
+        return field.ringDistance<4, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
+    default:
+        return field.ringDistance<0, PlainTrig, Unchecked>(i, j, v.Bx, v.By);
     }
 }
 
@@ -49,14 +54,12 @@ std::pair<long double, long double> expectedWarp(const PassValues& v, long doubl
     const long double G = v.G, Bx = v.Bx, By = v.By;
     switch (v.style) {
     case 1:
-        return {Bx + sinl(2 * X / G) * (sinl(2 * Y / G) * Bx),
-                By - cosl(2 * X / G) * (cosl(2 * Y / G) * By)};
+        return {Bx + sinl(2 * X / G) * (sinl(2 * Y / G) * Bx), By - cosl(2 * X / G) * (cosl(2 * Y / G) * By)};
     case 2:
         return {Bx - llrintl(cosl(X / 2 / Bx) * (sinl(X * X / G / Bx) * G)),
                 By - llrintl(sinl(Y / 2 / By) * (sinl(Y * Y / G / By) * G))};
     case 3:
-        return {Bx + cosl((X + Y) / G) * (sinl(X * Y / G) * Bx),
-                By + cosl((Y - X) / G) * (cosl(X * Y / G) * By)};
+        return {Bx + cosl((X + Y) / G) * (sinl(X * Y / G) * Bx), By + cosl((Y - X) / G) * (cosl(X * Y / G) * By)};
     case 4:
         return {sinl(X / Bx) * (sinl(X / Bx) * Bx), sinl(Y / By) * (cosl(Y / By) * Bx)};
     default:
@@ -124,19 +127,18 @@ TEST(ColorAccumulation, MovesTowardTheMaximumByTheBandShare)
         std::int32_t current, maximum, fade, distance, strength, expected;
     };
     const Case cases[] = {
-        {0, 5, 2, 1, 100, 2},       // 2.5 rounds to even
-        {0, 7, 2, 1, 100, 4},       // 3.5 rounds to even
-        {17, 200, 9, 0, 100, 200},  // at the ring with full strength: the maximum
-        {30, 79, 1, 0, 1, 30},      // one percent of 49 stays below a half
-        {250, 400, 3, 0, 100, 255}, // capped at 255
-        {10, -100, 1, 0, 100, -100},// no lower limit
+        {0, 5, 2, 1, 100, 2},         // 2.5 rounds to even
+        {0, 7, 2, 1, 100, 4},         // 3.5 rounds to even
+        {17, 200, 9, 0, 100, 200},    // at the ring with full strength: the maximum
+        {30, 79, 1, 0, 1, 30},        // one percent of 49 stays below a half
+        {250, 400, 3, 0, 100, 255},   // capped at 255
+        {10, -100, 1, 0, 100, -100},  // no lower limit
         {100, 0, 4, 2, 50, 75},
     };
     for (const Case& c : cases) {
         ColorPlanes planes;
         planes.at(1, 3, 4) = c.current;
-        EXPECT_EQ(velto::getNewColorValueAt(planes, 3, 4, c.maximum, 1, c.fade, c.distance,
-                                            10 * c.strength, 1000),
+        EXPECT_EQ(velto::getNewColorValueAt(planes, 3, 4, c.maximum, 1, c.fade, c.distance, 10 * c.strength, 1000),
                   c.expected)
             << c.current << " -> " << c.maximum;
     }

@@ -78,8 +78,8 @@ TEST(ParameterSet, PushEndsEachPairInOneOfThreeWays)
     fillLabels(p);
     p.labelWidth.text = "20000";  // out of range: slider to the end, label rewritten
     p.labelRotate.text = "-200";
-    p.labelXM1.text = "+01";       // equal to the position: kept as written
-    p.labelFadeMin.text = "$10";   // in range: slider moves, label rewritten
+    p.labelXM1.text = "+01";      // equal to the position: kept as written
+    p.labelFadeMin.text = "$10";  // in range: slider moves, label rewritten
     p.SetTrackBars();
     EXPECT_EQ(p.tbWidth.position(), 10000);
     EXPECT_EQ(p.labelWidth.text, "10000");
@@ -151,8 +151,7 @@ TEST(ParameterSet, SpazSetChangesLabelsOnlyThroughMovedSliders)
 
 TEST(ParameterSet, OffsetRangeRuleFitsTheValue)
 {
-    const std::pair<int, int> cases[] = {{500, 1000}, {501, 1002}, {-750, 1500}, {0, 1000},
-                                         {INT32_MIN, INT32_MAX}};
+    const std::pair<int, int> cases[] = {{500, 1000}, {501, 1002}, {-750, 1500}, {0, 1000}, {INT32_MIN, INT32_MAX}};
     for (const auto& [value, bound] : cases) {
         ParameterSet p;
         p.setOffsetLimits(p.tbXOffset, value);

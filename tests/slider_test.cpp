@@ -7,7 +7,10 @@ namespace {
 struct CountingSlider {
     velto::Slider slider{"tb", 0, 10, 5};
     int runs = 0;
-    CountingSlider() { slider.setHandler([this](velto::Slider&) { ++runs; }); }
+    CountingSlider()
+    {
+        slider.setHandler([this](velto::Slider&) { ++runs; });
+    }
 };
 
 }  // namespace

@@ -144,6 +144,7 @@ for _ in $(seq 3000); do squeue -h -t R -j "${slices_id}_2" 2> /dev/null | grep 
 squeue -h -t R -j "${slices_id}_2" | grep -q . || fail "slice 2 never ran: $(squeue)"
 scancel "${slices_id}_2"
 for _ in $(seq 600); do squeue -h -j "${slices_id}_2" 2> /dev/null | grep -q . || break; sleep 0.1; done
+squeue -h -j "${slices_id}_2" 2> /dev/null | grep -q . && fail "the cancelled slice 2 did not end: $(squeue)"
 again=""
 if scontrol requeue "${slices_id}_2" 2> "$work/requeue.err"; then
   # A requeued job waits a while before it may start again; no need here.

@@ -21,15 +21,19 @@ QString picture(const TempDir& dir)
     return path;
 }
 
-}  // namespace
-
-TEST(Thumbnails, ALinkPlantedAtTheCacheNameIsReplacedNeverWrittenThrough)
-{
+// A picture, the cache beside it and the folder its thumbnail goes in.
+struct ThumbnailCache : ::testing::Test {
     TempDir dir;
     const QString path = picture(dir);
-    const Thumbnails thumbnails(QString::fromStdString(dir.file("cache")));
+    const Thumbnails thumbnails{QString::fromStdString(dir.file("cache"))};
     const fs::path kept = thumbnails.thumbnailPath(path).toStdString();
-    fs::create_directories(kept.parent_path());
+    ThumbnailCache() { fs::create_directories(kept.parent_path()); }
+};
+
+}  // namespace
+
+TEST_F(ThumbnailCache, ALinkPlantedAtTheCacheNameIsReplacedNeverWrittenThrough)
+{
     fs::permissions(dir.file("cache/thumbnails"), fs::perms::owner_all);
     fs::permissions(kept.parent_path(), fs::perms::owner_all);
     writeFile(dir.file("victim.txt"), "the victim's text");
@@ -42,13 +46,8 @@ TEST(Thumbnails, ALinkPlantedAtTheCacheNameIsReplacedNeverWrittenThrough)
     EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST(Thumbnails, ACacheFolderOthersCanWriteIsNotWrittenInto)
+TEST_F(ThumbnailCache, ACacheFolderOthersCanWriteIsNotWrittenInto)
 {
-    TempDir dir;
-    const QString path = picture(dir);
-    const Thumbnails thumbnails(QString::fromStdString(dir.file("cache")));
-    const fs::path kept = thumbnails.thumbnailPath(path).toStdString();
-    fs::create_directories(kept.parent_path());
     fs::permissions(kept.parent_path(), fs::perms::all);
     EXPECT_FALSE(thumbnails.thumbnail(path).isNull());
     EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), {}), 0);
